@@ -1,0 +1,284 @@
+#include "platform/animation.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/content_error.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace lw {
+
+namespace {
+using json = nlohmann::json;
+
+std::map<std::string, std::shared_ptr<const AnimationController>, std::less<>>& library() {
+    static std::map<std::string, std::shared_ptr<const AnimationController>, std::less<>> m;
+    return m;
+}
+std::vector<Animator*>& playing() {
+    static std::vector<Animator*> v;
+    return v;
+}
+
+template <size_t N>
+void read_keys(const json& arr, const std::filesystem::path& file, const std::string& ptr, std::vector<AnimationClip::Key>& out) {
+    if (!arr.is_array()) throw ContentError(file, ptr, "expected an array of keyframes [t, values...]");
+    float last = -1;
+    for (size_t i = 0; i < arr.size(); ++i) {
+        const json& k = arr[i];
+        std::string kp = ptr + "/" + std::to_string(i);
+        if (!k.is_array() || k.size() != N + 1) throw ContentError(file, kp, "expected [t, " + std::to_string(N) + " numbers]");
+        AnimationClip::Key key{};
+        for (size_t j = 0; j <= N; ++j) {
+            if (!k[j].is_number()) throw ContentError(file, kp + "/" + std::to_string(j), "expected a number");
+            float v = k[j].get<float>();
+            if (j == 0)
+                key.t = v;
+            else
+                key.v[j - 1] = v;
+        }
+        if (key.t < last) throw ContentError(file, kp + "/0", "keyframe times must not go backwards");
+        last = key.t;
+        out.push_back(key);
+    }
+}
+
+const AnimationClip::Key* sample_span(const std::vector<AnimationClip::Key>& keys, float t, float& frac, const AnimationClip::Key*& b) {
+    if (keys.empty()) return nullptr;
+    if (t <= keys.front().t || keys.size() == 1) {
+        frac = 0;
+        b = &keys.front();
+        return &keys.front();
+    }
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t < keys[i].t) {
+            const auto& a = keys[i - 1];
+            b = &keys[i];
+            float span = b->t - a.t;
+            frac = span > 0 ? (t - a.t) / span : 1;
+            return &a;
+        }
+    frac = 0;
+    b = &keys.back();
+    return &keys.back();
+}
+
+float lerp(float a, float b, float f) { return a + (b - a) * f; }
+}  // namespace
+
+const AnimationClip* AnimationController::find(std::string_view state) const {
+    for (auto& c : states)
+        if (c.name == state) return &c;
+    return nullptr;
+}
+
+std::shared_ptr<const AnimationController> Animations::parse(const std::string& name, const std::string& text,
+                                                             const std::filesystem::path& file) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
+    }
+    auto c = std::make_shared<AnimationController>();
+    c->name = name;
+    if (!j.is_object()) throw ContentError(file, "", "expected an object with \"default\" and \"states\"");
+    if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
+        throw ContentError(file, "/states", "expected an object of named states");
+    for (auto& [sname, sj] : j["states"].items()) {
+        std::string p = "/states/" + sname;
+        if (!sj.is_object()) throw ContentError(file, p, "expected an object");
+        AnimationClip clip;
+        clip.name = sname;
+        if (!sj.contains("length") || !sj["length"].is_number() || sj["length"].get<float>() <= 0)
+            throw ContentError(file, p + "/length", "expected a positive number of seconds");
+        clip.length = sj["length"].get<float>();
+        clip.loop = sj.value("loop", false);
+        clip.realtime = sj.value("realtime", false);
+        if (sj.contains("next")) {
+            if (!sj["next"].is_string()) throw ContentError(file, p + "/next", "expected a state name");
+            clip.next = sj["next"].get<std::string>();
+        }
+        if (sj.contains("sprite")) {
+            const json& arr = sj["sprite"];
+            if (!arr.is_array()) throw ContentError(file, p + "/sprite", "expected an array of [t, \"sprite\"]");
+            for (size_t i = 0; i < arr.size(); ++i) {
+                const json& k = arr[i];
+                if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_string())
+                    throw ContentError(file, p + "/sprite/" + std::to_string(i), "expected [t, \"sprite\"]");
+                clip.sprite.push_back({k[0].get<float>(), k[1].get<std::string>()});
+            }
+        }
+        if (sj.contains("offset")) read_keys<2>(sj["offset"], file, p + "/offset", clip.offset);
+        if (sj.contains("rotation")) read_keys<1>(sj["rotation"], file, p + "/rotation", clip.rotation);
+        if (sj.contains("scale")) read_keys<2>(sj["scale"], file, p + "/scale", clip.scale);
+        if (sj.contains("color")) read_keys<4>(sj["color"], file, p + "/color", clip.color);
+        if (sj.contains("events")) {
+            const json& arr = sj["events"];
+            if (!arr.is_array()) throw ContentError(file, p + "/events", "expected an array of [t, \"Operation\"]");
+            for (size_t i = 0; i < arr.size(); ++i) {
+                const json& k = arr[i];
+                std::string kp = p + "/events/" + std::to_string(i);
+                if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_string())
+                    throw ContentError(file, kp, "expected [t, \"Operation\"]");
+                float t = k[0].get<float>();
+                if (t < 0 || t > clip.length) throw ContentError(file, kp + "/0", "event time lies outside the clip");
+                clip.events.push_back({t, k[1].get<std::string>()});
+            }
+            std::stable_sort(clip.events.begin(), clip.events.end(), [](auto& a, auto& b) { return a.t < b.t; });
+        }
+        c->states.push_back(std::move(clip));
+    }
+    for (auto& clip : c->states)
+        if (!clip.next.empty() && !c->find(clip.next))
+            throw ContentError(file, "/states/" + clip.name + "/next", "no state named \"" + clip.next + "\"");
+    if (!j.contains("default") || !j["default"].is_string()) throw ContentError(file, "/default", "expected the default state's name");
+    c->default_state = j["default"].get<std::string>();
+    if (!c->find(c->default_state)) throw ContentError(file, "/default", "no state named \"" + c->default_state + "\"");
+    return c;
+}
+
+void Animations::load_dir(const std::filesystem::path& dir) {
+    if (!std::filesystem::is_directory(dir)) throw ContentError(dir, "", "animation folder is missing");
+    std::vector<std::filesystem::path> files;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        std::ifstream in(f);
+        if (!in) throw ContentError(f, "", "cannot be read");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        add(parse(f.stem().string(), ss.str(), f));
+    }
+}
+
+std::shared_ptr<const AnimationController> Animations::get(std::string_view name) {
+    auto it = library().find(name);
+    return it == library().end() ? nullptr : it->second;
+}
+
+void Animations::add(std::shared_ptr<const AnimationController> c) { library()[c->name] = std::move(c); }
+
+void Animations::step() {
+    // Events may activate or deactivate animators while we walk; walk a snapshot (its capacity is
+    // kept, so this allocates nothing once warm) and skip the ones that stopped meanwhile.
+    static std::vector<Animator*> snapshot;
+    snapshot.assign(playing().begin(), playing().end());
+    float dt = Time::delta_time(), real = Time::unscaled_delta_time();
+    for (Animator* a : snapshot)
+        if (a->active()) a->advance(dt, real);
+}
+
+Animator::~Animator() { on_deactivated(); }
+
+void Animator::on_activated() {
+    auto& list = playing();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    active_ = true;
+    if (controller) play(controller->default_state);
+}
+
+void Animator::on_deactivated() {
+    active_ = false;
+    auto& list = playing();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Animator::play(std::string_view state) {
+    if (!controller) return;
+    const AnimationClip* c = controller->find(state);
+    if (!c) {
+        Log::warning("Animation \"" + controller->name + "\" has no state \"" + std::string(state) + "\"");
+        return;
+    }
+    clip_ = c;
+    time_ = 0;
+    apply();
+    // Events at the very start fire in the next advance, which covers [0, dt).
+}
+
+float Animator::current_clip_length() const { return clip_ ? clip_->length : 0; }
+
+const std::string& Animator::current_state() const {
+    static const std::string none;
+    return clip_ ? clip_->name : none;
+}
+
+bool Animator::is_playing(std::string_view state) const { return clip_ && clip_->name == state; }
+
+void Animator::fire(float from, float to, bool inclusive_end) {
+    Object& o = object();
+    const AnimationClip* clip = clip_;
+    for (auto& e : clip->events) {
+        bool in = e.t >= from && (inclusive_end ? e.t <= to : e.t < to);
+        if (!in) continue;
+        o.send_message(e.name);
+        // An object deactivated by an event fires no further events; a replayed state starts anew.
+        if (!o.active_in_hierarchy() || clip_ != clip || time_ != to) return;
+    }
+}
+
+void Animator::advance(float scaled_dt, float real_dt) {
+    if (!clip_) return;
+    float dt = (clip_->realtime ? real_dt : scaled_dt) * speed_;
+    if (dt <= 0) return;
+    float from = time_;
+    float to = time_ + dt;
+    if (to < clip_->length) {
+        time_ = to;
+        fire(from, to, false);
+    } else if (clip_->loop) {
+        const AnimationClip* clip = clip_;
+        time_ = clip_->length;
+        fire(from, clip_->length, false);
+        if (!object().active_in_hierarchy() || clip_ != clip) return;
+        time_ = std::fmod(to, clip_->length);
+        fire(0, time_, false);
+    } else {
+        const AnimationClip* clip = clip_;
+        time_ = clip_->length;
+        fire(from, clip_->length, true);
+        if (!object().active_in_hierarchy() || clip_ != clip) return;
+        if (!clip_->next.empty()) {
+            play(clip_->next);
+            return;
+        }
+    }
+    if (object().active_in_hierarchy()) apply();
+}
+
+void Animator::apply() {
+    if (!clip_) return;
+    Object& o = object();
+    float t = time_;
+    if (!clip_->sprite.empty()) {
+        const std::string* name = &clip_->sprite.front().sprite;
+        for (auto& k : clip_->sprite)
+            if (k.t <= t) name = &k.sprite;
+        if (auto* s = o.get<Sprite>()) {
+            if (s->sprite != *name) s->sprite = *name;
+        } else if (auto* img = o.get<Image>()) {
+            if (img->sprite != *name) img->sprite = *name;
+        }
+    }
+    float f;
+    const AnimationClip::Key* b;
+    if (auto* a = sample_span(clip_->offset, t, f, b)) o.anim_offset = {lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f)};
+    if (auto* a = sample_span(clip_->rotation, t, f, b)) o.anim_rotation = lerp(a->v[0], b->v[0], f);
+    if (auto* a = sample_span(clip_->scale, t, f, b)) o.anim_scale = {lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f)};
+    if (auto* a = sample_span(clip_->color, t, f, b)) {
+        Color c{lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f), lerp(a->v[2], b->v[2], f), lerp(a->v[3], b->v[3], f)};
+        if (auto* s = o.get<Sprite>()) s->anim_color = c;
+        if (auto* img = o.get<Image>()) img->anim_color = c;
+        if (auto* tx = o.get<Text>()) tx->anim_color = c;
+    }
+}
+
+}  // namespace lw

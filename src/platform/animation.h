@@ -1,0 +1,80 @@
+#pragma once
+// The animation player: clips are JSON (duration, looping or the state that follows, keyframes of
+// sprite frame, offset, rotation, scale and colour, and events that call a named operation on the
+// object's behaviours). Clips run in game time unless marked to run in real time (button press
+// feedback, which must work on the pause popup).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace lw {
+
+struct AnimationClip {
+    std::string name;
+    float length = 1;
+    bool loop = false;
+    std::string next;      // state that follows when a non-looping clip ends ("" holds the last frame)
+    bool realtime = false;
+    struct SpriteKey { float t; std::string sprite; };
+    struct Key { float t; float v[4]; };
+    std::vector<SpriteKey> sprite;
+    std::vector<Key> offset, rotation, scale, color;
+    struct Event { float t; std::string name; };
+    std::vector<Event> events;
+};
+
+struct AnimationController {
+    std::string name;
+    std::string default_state;
+    std::vector<AnimationClip> states;
+    const AnimationClip* find(std::string_view state) const;
+};
+
+class Animations {
+public:
+    // Loads every *.json under dir; a fault throws ContentError with file, pointer and fault.
+    static void load_dir(const std::filesystem::path& dir);
+    static std::shared_ptr<const AnimationController> parse(const std::string& name, const std::string& json_text,
+                                                           const std::filesystem::path& file);
+    static std::shared_ptr<const AnimationController> get(std::string_view name);
+    static void add(std::shared_ptr<const AnimationController> c);
+    // Advances every playing animator (the engine's animation phase).
+    static void step();
+};
+
+class Animator : public Component {
+public:
+    LW_CLONEABLE(Animator)
+    Animator() = default;
+    Animator(const Animator& o) : Component(o), controller(o.controller) {}
+    ~Animator() override;
+    std::shared_ptr<const AnimationController> controller;
+
+    // Plays a state from its start (also the state already playing). Unknown state: a warning.
+    void play(std::string_view state);
+    void set_speed(float s) { speed_ = s; }
+    float speed() const { return speed_; }
+    // Length of the playing clip in seconds (0 when none).
+    float current_clip_length() const;
+    const std::string& current_state() const;
+    float state_time() const { return time_; }
+    bool is_playing(std::string_view state) const;
+
+    void on_activated() override;
+    void on_deactivated() override;
+    void advance(float scaled_dt, float real_dt);
+    bool active() const { return active_; }
+
+private:
+    void apply();
+    void fire(float from, float to, bool inclusive_end);
+    const AnimationClip* clip_ = nullptr;
+    float time_ = 0;
+    float speed_ = 1;
+    bool active_ = false;
+};
+
+}  // namespace lw

@@ -1,0 +1,174 @@
+#include "platform/collider.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lw {
+
+namespace {
+struct PhysicsState {
+    PhysicsWorld world;
+    std::vector<Collider*> dirty;
+    std::vector<RayHit> raw;
+    std::vector<ColliderProxy*> raw_overlap;
+    // A few result lists in rotation, so a caller may run another query (a blow that kills
+    // and triggers more) while it still walks the previous result.
+    std::array<std::vector<Hit>, 4> results;
+    size_t next_result = 0;
+    std::vector<Hit>& fresh() {
+        auto& r = results[next_result++ % results.size()];
+        r.clear();
+        return r;
+    }
+};
+PhysicsState& P() {
+    static PhysicsState* s = new PhysicsState();
+    return *s;
+}
+uint64_t next_collider_order() {
+    static uint64_t n = 0;
+    return ++n;
+}
+}  // namespace
+
+Collider::Collider(const Collider& o)
+    : Component(o), shape(o.shape), offset(o.offset), size(o.size), radius(o.radius), layer_(o.layer_), enabled_(o.enabled_) {}
+
+Collider::~Collider() {
+    if (proxy_.in_world) P().world.remove(&proxy_);
+    if (dirty_) {
+        auto& d = P().dirty;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+}
+
+void Collider::set_layer(std::string_view name) {
+    layer_ = Layers::index(name);
+    if (proxy_.in_world) {
+        P().world.remove(&proxy_);
+        sync();
+        P().world.add(&proxy_);
+    }
+}
+
+bool Collider::in_world() const { return proxy_.in_world; }
+
+void Collider::set_enabled(bool e) {
+    enabled_ = e;
+    if (e && object().active_in_hierarchy() && !proxy_.in_world) {
+        sync();
+        P().world.add(&proxy_);
+    } else if (!e && proxy_.in_world) {
+        P().world.remove(&proxy_);
+    }
+}
+
+Vec2 Collider::centre() const {
+    return object().transform_point(offset);
+}
+
+Rect Collider::bounds() const {
+    Vec2 c = centre();
+    Vec2 s = object().lossy_scale();
+    if (shape == Shape::Circle) {
+        float r = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+        return {c.x - r, c.y - r, 2 * r, 2 * r};
+    }
+    float w = std::fabs(size.x * s.x), h = std::fabs(size.y * s.y);
+    return {c.x - w / 2, c.y - h / 2, w, h};
+}
+
+void Collider::sync() {
+    Rect b = bounds();
+    proxy_.kind = shape == Shape::Circle ? ColliderProxy::Circle : ColliderProxy::Box;
+    proxy_.centre = b.centre();
+    proxy_.half_extents = {b.w / 2, b.h / 2};
+    proxy_.radius = b.w / 2;
+    proxy_.layer = layer_;
+    proxy_.user = reinterpret_cast<uint64_t>(this);
+    if (proxy_.order == 0) proxy_.order = next_collider_order();
+}
+
+void Collider::on_activated() {
+    if (!enabled_ || proxy_.in_world) return;
+    sync();
+    P().world.add(&proxy_);
+}
+
+void Collider::on_deactivated() {
+    if (proxy_.in_world) P().world.remove(&proxy_);
+}
+
+void Collider::on_transform_changed() {
+    if (proxy_.in_world && !dirty_) Physics2D::mark_dirty(this);
+}
+
+void Physics2D::mark_dirty(Collider* c) {
+    c->dirty_ = true;
+    P().dirty.push_back(c);
+}
+
+void Physics2D::sync_dirty() {
+    auto& s = P();
+    for (Collider* c : s.dirty) {
+        c->dirty_ = false;
+        if (c->proxy_.in_world) {
+            c->sync();
+            s.world.moved(&c->proxy_);
+        }
+    }
+    s.dirty.clear();
+}
+
+namespace {
+Hit to_hit(const RayHit& r) {
+    return {reinterpret_cast<Collider*>(r.proxy->user), r.point, r.distance};
+}
+}  // namespace
+
+Hit Physics2D::raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+    sync_dirty();
+    RayHit r;
+    if (!P().world.raycast(origin, direction, distance, mask, r)) return {};
+    return to_hit(r);
+}
+
+const std::vector<Hit>& Physics2D::raycast_all(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+    sync_dirty();
+    auto& s = P();
+    s.raw.clear();
+    auto& hits = s.fresh();
+    s.world.raycast_all(origin, direction, distance, mask, s.raw);
+    for (auto& r : s.raw) hits.push_back(to_hit(r));
+    return hits;
+}
+
+const std::vector<Hit>& Physics2D::circle_cast_all(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask) {
+    sync_dirty();
+    auto& s = P();
+    s.raw.clear();
+    auto& hits = s.fresh();
+    s.world.circle_cast_all(origin, radius, direction, distance, mask, s.raw);
+    for (auto& r : s.raw) hits.push_back(to_hit(r));
+    return hits;
+}
+
+const std::vector<Hit>& Physics2D::overlap_circle_all(Vec2 centre, float radius, LayerMask mask) {
+    sync_dirty();
+    auto& s = P();
+    s.raw_overlap.clear();
+    auto& hits = s.fresh();
+    s.world.overlap_circle_all(centre, radius, mask, s.raw_overlap);
+    for (ColliderProxy* p : s.raw_overlap) hits.push_back({reinterpret_cast<Collider*>(p->user), p->centre, 0});
+    return hits;
+}
+
+PhysicsWorld& Physics2D::world() { return P().world; }
+
+void Physics2D::reset() {
+    auto& s = P();
+    s.dirty.clear();
+}
+
+}  // namespace lw

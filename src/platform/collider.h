@@ -1,0 +1,75 @@
+#pragma once
+// Colliders on named layers and the queries the game asks of them. Only queries: there are no
+// dynamics. Colliders that are off or on inactive objects are in no query; positions follow their
+// objects before every query.
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/physics.h"
+
+namespace lw {
+
+class Collider : public Component {
+public:
+    LW_CLONEABLE(Collider)
+    Collider() = default;
+    Collider(const Collider& o);
+    ~Collider() override;
+
+    enum class Shape { Box, Circle };
+    Shape shape = Shape::Box;
+    Vec2 offset{0, 0};    // centre relative to the object, before scale
+    Vec2 size{1, 1};      // box, before scale
+    float radius = 0.5f;  // circle, before scale
+    void set_layer(std::string_view name);
+    int layer() const { return layer_; }
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool e);
+    // World bounds of the shape (also when it is off).
+    Rect bounds() const;
+    Vec2 centre() const;
+
+    void on_activated() override;
+    void on_deactivated() override;
+    void on_transform_changed() override;
+
+private:
+    void sync();
+    bool in_world() const;
+    int layer_ = 0;
+    bool enabled_ = true;
+    bool dirty_ = false;
+    ColliderProxy proxy_;
+    friend class Physics2D;
+};
+
+struct Hit {
+    Collider* collider = nullptr;
+    Vec2 point;
+    float distance = 0;
+    Object* object() const { return collider ? &collider->object() : nullptr; }
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+class Physics2D {
+public:
+    // Closest hit; a collider containing the origin is hit at distance 0; a zero direction is a
+    // point test.
+    static Hit raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+    // Every hit, by distance then creation. The returned list is reused by the next call.
+    static const std::vector<Hit>& raycast_all(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+    // Zero direction: every collider touching the circle. The returned list is reused.
+    static const std::vector<Hit>& circle_cast_all(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask);
+    static const std::vector<Hit>& overlap_circle_all(Vec2 centre, float radius, LayerMask mask);
+    static PhysicsWorld& world();
+    static void reset();
+
+private:
+    static void sync_dirty();
+    static void mark_dirty(Collider* c);
+    friend class Collider;
+};
+
+}  // namespace lw

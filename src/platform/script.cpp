@@ -1,0 +1,141 @@
+#include "platform/script.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/content_error.h"
+#include "platform/draw.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace lw {
+
+namespace {
+using json = nlohmann::json;
+constexpr int kDragTicks = 12;
+
+Vec2 read_pair(const json& j, const std::filesystem::path& file, const std::string& ptr) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+        throw ContentError(file, ptr, "expected [x, y]");
+    return {j[0].get<float>(), j[1].get<float>()};
+}
+}  // namespace
+
+InputScript InputScript::load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw ContentError(file, "", "cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), file);
+}
+
+InputScript InputScript::parse(const std::string& text, const std::filesystem::path& file) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
+    }
+    if (!j.is_array()) throw ContentError(file, "", "expected an array of steps");
+    InputScript script;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const json& s = j[i];
+        std::string p = "/" + std::to_string(i);
+        if (!s.is_object()) throw ContentError(file, p, "expected a step object");
+        Step step{};
+        if (s.contains("after")) {
+            if (!s["after"].is_number() || s["after"].get<double>() < 0)
+                throw ContentError(file, p + "/after", "expected seconds, 0 or more");
+            step.after_ticks = static_cast<int>(std::lround(s["after"].get<double>() * 100));
+        }
+        if (s.contains("tap")) {
+            if (!s["tap"].is_string()) throw ContentError(file, p + "/tap", "expected an object path");
+            step.kind = Step::Tap;
+            step.path = s["tap"].get<std::string>();
+        } else if (s.contains("tap_at")) {
+            step.kind = Step::TapAt;
+            step.point = read_pair(s["tap_at"], file, p + "/tap_at");
+        } else if (s.contains("drag")) {
+            if (!s["drag"].is_string()) throw ContentError(file, p + "/drag", "expected an object path");
+            step.kind = Step::Drag;
+            step.path = s["drag"].get<std::string>();
+            if (!s.contains("to")) throw ContentError(file, p + "/to", "a drag needs \"to\": [fx, fy]");
+            step.point = read_pair(s["to"], file, p + "/to");
+        } else if (s.contains("key")) {
+            if (!s["key"].is_string()) throw ContentError(file, p + "/key", "expected a key name");
+            step.kind = Step::Key;
+            step.key = s["key"].get<std::string>();
+        } else {
+            throw ContentError(file, p, "unknown step: expected \"tap\", \"tap_at\", \"drag\" or \"key\"");
+        }
+        script.steps_.push_back(step);
+    }
+    return script;
+}
+
+bool InputScript::begin_step(const Step& s, InputEvents& out, Vec2 screen) {
+    using PE = InputEvents::PointerEvent;
+    if (s.kind == Step::Key) {
+        out.keys_down.push_back(s.key);
+        return true;
+    }
+    if (s.kind == Step::TapAt) {
+        from_ = to_ = Canvas::to_pixels(s.point, screen);
+        out.pointer.push_back({PE::Down, from_});
+        phase_ = 1;
+        drag_ticks_ = 0;
+        return true;
+    }
+    Object* o = Engine::find(s.path);
+    if (!o) {
+        error_ = "script step " + std::to_string(index_ + 1) + ": no object \"" + s.path + "\" in scene \"" + Engine::current_scene() + "\"";
+        return false;
+    }
+    Rect r;
+    if (!screen_rect_of(*o, screen, r) || r.x + r.w < 0 || r.y + r.h < 0 || r.x > screen.x || r.y > screen.y || r.w <= 0 || r.h <= 0) {
+        error_ = "script step " + std::to_string(index_ + 1) + ": \"" + s.path + "\" is not on screen";
+        return false;
+    }
+    from_ = r.centre();
+    if (s.kind == Step::Tap) {
+        to_ = from_;
+        drag_ticks_ = 0;
+        phase_ = 1;
+    } else {
+        to_ = {r.x + s.point.x * r.w, r.y + s.point.y * r.h};
+        drag_ticks_ = kDragTicks;
+        phase_ = kDragTicks + 1;
+    }
+    out.pointer.push_back({PE::Down, from_});
+    return true;
+}
+
+bool InputScript::fill(InputEvents& out, Vec2 screen) {
+    using PE = InputEvents::PointerEvent;
+    if (phase_ > 0) {
+        // A gesture in progress: drag moves, then the release.
+        --phase_;
+        if (phase_ > 0) {
+            float k = 1.f - static_cast<float>(phase_ - 1) / static_cast<float>(drag_ticks_);
+            out.pointer.push_back({PE::Move, from_ + (to_ - from_) * k});
+        } else {
+            out.pointer.push_back({PE::Up, to_});
+        }
+        return true;
+    }
+    if (index_ >= steps_.size()) return true;
+    if (wait_ < 0) wait_ = steps_[index_].after_ticks;
+    if (wait_ > 0) {
+        --wait_;
+        return true;
+    }
+    const Step& s = steps_[index_];
+    if (!begin_step(s, out, screen)) return false;
+    ++index_;
+    wait_ = -1;
+    return true;
+}
+
+}  // namespace lw
