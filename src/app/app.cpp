@@ -1,5 +1,151 @@
 #include "app/app.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <sstream>
+
+#include "app/cli.h"
+#include "app/tree.h"
+#include "foundation/Launch.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/content_error.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/runner.h"
+#include "platform/settings.h"
+#include "scenes/Scenes.h"
+
 namespace lw {
-int app_main(int, char**) { return 0; }
+
+namespace {
+
+std::filesystem::path find_assets(const CliOptions& o, const char* argv0) {
+    if (o.assets) return *o.assets;
+    if (const char* env = std::getenv("LASTWALL_ASSETS")) return env;
+    std::error_code ec;
+    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0);
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (std::filesystem::is_directory(dir / "assets" / "sprites")) return dir / "assets";
+    return LASTWALL_SOURCE_ASSETS;
+}
+
+// A run that changes world and level or plays by itself must never touch a player's progress.
+std::filesystem::path fresh_temp_save_dir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "lastwall-run-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw SettingsError("cannot create a temporary save folder under " + tmpl);
+    return tmpl;
+}
+
+int run(const CliOptions& o, const char* argv0) {
+    std::filesystem::path save_dir;
+    if (o.save_dir)
+        save_dir = *o.save_dir;
+    else if (o.world || o.level || o.autoplay != AutoplayMode::Off)
+        save_dir = fresh_temp_save_dir();
+    else
+        save_dir = Settings::default_dir();
+
+    Settings::open(save_dir);
+    Log::open_file(o.log ? *o.log : save_dir / "lastwall.log");
+
+    Launch::reset();
+    Launch::world = o.world;
+    Launch::level = o.level;
+    Launch::autoplay = o.autoplay;
+    Launch::until_end = o.until_end;
+    if (o.world) Settings::set_int("map", *o.world);
+    if (o.level) Settings::set_int("cur_level", *o.level);
+
+    if (o.dump_settings) {
+        for (const auto& e : Settings::dump()) std::cout << e.key << '\t' << e.type << '\t' << e.value << '\n';
+        return 0;
+    }
+
+    uint64_t seed = o.seed ? *o.seed
+                   : o.headless
+                       ? 1
+                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::seed_all(seed);
+
+    std::filesystem::path assets = find_assets(o, argv0);
+    Audio::init(o.headless);
+    Audio::load_recipes(assets / "sounds");
+    Animations::load_dir(assets / "animations");
+    load_game_content(assets);
+
+    Runner::install_systems();
+    register_game_scenes();
+
+    std::string scene = o.scene ? *o.scene : first_scene();
+    if (!Engine::has_scene(scene)) {
+        std::cerr << "lastwall: no scene named \"" << scene << "\"\n";
+        return 2;
+    }
+
+    std::optional<InputScript> script;
+    if (o.script) {
+        try {
+            script = InputScript::load(*o.script);
+        } catch (const ContentError& e) {
+            std::cerr << "lastwall: bad --script: " << e.what() << '\n';
+            return 2;
+        }
+    }
+
+    Engine::open_scene_now(scene);
+
+    RunOptions ro;
+    ro.headless = o.headless;
+    ro.assets = assets;
+    ro.max_frames = o.frames;
+    ro.screenshot = o.screenshot;
+    ro.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
+    ro.script = script ? &*script : nullptr;
+    if (o.until_end) ro.stop_when = [] { return Launch::battle_outcome.has_value(); };
+    std::string error;
+    int code = Runner::run(ro, &error);
+    if (code == RunScriptFailed) std::cerr << "lastwall: " << error << '\n';
+
+    if (o.print_tree) print_scene_tree(std::cout);
+    if (o.until_end && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
+    Settings::flush();
+    return code;
+}
+
+}  // namespace
+
+int app_main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CliResult cli = parse_cli(args);
+    if (!cli.error.empty()) {
+        std::cerr << "lastwall: " << cli.error << "\n\n" << cli_usage();
+        return 2;
+    }
+    if (cli.options.help) {
+        std::cout << cli_usage();
+        return 0;
+    }
+    int code = 1;
+    try {
+        code = run(cli.options, argv[0]);
+    } catch (const ContentError& e) {
+        std::cerr << "lastwall: broken content: " << e.what() << '\n';
+        code = 1;
+    } catch (const SettingsError& e) {
+        std::cerr << "lastwall: the saved progress cannot be used: " << e.what() << '\n';
+        code = 1;
+    }
+    Engine::reset();
+    Audio::shutdown();
+    Settings::close();
+    Log::close_file();
+    return code;
+}
+
 }  // namespace lw

@@ -1,0 +1,134 @@
+#include "app/cli.h"
+
+#include <charconv>
+
+namespace lw {
+
+namespace {
+
+template <class T>
+bool parse_number(const std::string& s, T& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string cli_usage() {
+    return "usage: lastwall [options]\n"
+           "  --headless            no window and no audio device; ticks as fast as it can\n"
+           "  --scene NAME          start in that scene (Loading, Home, Map, Game, Demo ...)\n"
+           "  --save-dir DIR        the folder of settings.sqlite (default: the per-user data folder)\n"
+           "  --assets DIR          the content folder (default: found beside the program)\n"
+           "  --seed N              seed of the random streams\n"
+           "  --frames N            stop after N ticks (N/100 s)\n"
+           "  --screenshot FILE.png write the last frame as a picture (also headless)\n"
+           "  --size WxH            window size, or the headless screen (default 1280x720)\n"
+           "  --print-tree          at the end, print the scene's objects\n"
+           "  --dump-settings       print every stored key as key<TAB>type<TAB>value and exit\n"
+           "  --script FILE         play input steps from a JSON file\n"
+           "  --log FILE            also write the log to FILE\n"
+           "  --world W --level L   store the current world and level before the first scene\n"
+           "  --autoplay [idle]     a built-in player plays the battle (idle: chooses one hero, places none)\n"
+           "  --until end           stop once the battle's victory or defeat popup is done; print its result\n"
+           "  --help                this text\n"
+           "--world, --level and --autoplay without --save-dir use a fresh temporary save folder.\n";
+}
+
+CliResult parse_cli(const std::vector<std::string>& args) {
+    CliResult r;
+    CliOptions& o = r.options;
+    auto need = [&](size_t& i, const std::string& flag, std::string& value) {
+        if (i + 1 >= args.size()) {
+            r.error = flag + " needs a value";
+            return false;
+        }
+        value = args[++i];
+        return true;
+    };
+    for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            if (need(i, a, v)) o.scene = v;
+        } else if (a == "--save-dir") {
+            if (need(i, a, v)) o.save_dir = v;
+        } else if (a == "--assets") {
+            if (need(i, a, v)) o.assets = v;
+        } else if (a == "--seed") {
+            unsigned long long n;
+            if (need(i, a, v)) {
+                if (parse_number(v, n))
+                    o.seed = n;
+                else
+                    r.error = "--seed needs a whole number, not \"" + v + "\"";
+            }
+        } else if (a == "--frames") {
+            long long n;
+            if (need(i, a, v)) {
+                if (parse_number(v, n) && n >= 0)
+                    o.frames = n;
+                else
+                    r.error = "--frames needs a whole number of ticks, 0 or more, not \"" + v + "\"";
+            }
+        } else if (a == "--screenshot") {
+            if (need(i, a, v)) {
+                if (std::filesystem::path(v).extension() != ".png")
+                    r.error = "--screenshot writes a .png file, not \"" + v + "\"";
+                else
+                    o.screenshot = v;
+            }
+        } else if (a == "--size") {
+            if (need(i, a, v)) {
+                size_t x = v.find('x');
+                int w = 0, h = 0;
+                if (x == std::string::npos || !parse_number(v.substr(0, x), w) || !parse_number(v.substr(x + 1), h) || w < 320 ||
+                    h < 200 || w > 7680 || h > 4320)
+                    r.error = "--size needs WIDTHxHEIGHT between 320x200 and 7680x4320, not \"" + v + "\"";
+                else {
+                    o.width = w;
+                    o.height = h;
+                }
+            }
+        } else if (a == "--print-tree") {
+            o.print_tree = true;
+        } else if (a == "--dump-settings") {
+            o.dump_settings = true;
+        } else if (a == "--script") {
+            if (need(i, a, v)) o.script = v;
+        } else if (a == "--log") {
+            if (need(i, a, v)) o.log = v;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--world" || a == "--level") {
+            int n;
+            if (need(i, a, v)) {
+                if (!parse_number(v, n) || n < 0)
+                    r.error = a + " needs a whole number, 0 or more, not \"" + v + "\"";
+                else
+                    (a == "--world" ? o.world : o.level) = n;
+            }
+        } else if (a == "--autoplay") {
+            o.autoplay = AutoplayMode::Play;
+            if (i + 1 < args.size() && (args[i + 1] == "idle" || args[i + 1] == "play")) {
+                o.autoplay = args[i + 1] == "idle" ? AutoplayMode::Idle : AutoplayMode::Play;
+                ++i;
+            }
+        } else if (a == "--until") {
+            if (need(i, a, v)) {
+                if (v == "end")
+                    o.until_end = true;
+                else
+                    r.error = "--until knows only \"end\", not \"" + v + "\"";
+            }
+        } else {
+            r.error = "unknown argument \"" + a + "\"";
+        }
+    }
+    return r;
+}
+
+}  // namespace lw

@@ -1,0 +1,40 @@
+#pragma once
+// The lastwall command line.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/Launch.h"
+
+namespace lw {
+
+struct CliOptions {
+    bool headless = false;
+    std::optional<std::string> scene;
+    std::optional<std::filesystem::path> save_dir;
+    std::optional<std::filesystem::path> assets;
+    std::optional<unsigned long long> seed;
+    long long frames = -1;
+    std::optional<std::filesystem::path> screenshot;
+    bool print_tree = false;
+    bool dump_settings = false;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> log;
+    bool help = false;
+    std::optional<int> world;
+    std::optional<int> level;
+    AutoplayMode autoplay = AutoplayMode::Off;
+    bool until_end = false;
+    int width = 1280, height = 720;
+};
+
+struct CliResult {
+    CliOptions options;
+    std::string error;  // non-empty: what is wrong with the arguments
+};
+
+CliResult parse_cli(const std::vector<std::string>& args);
+std::string cli_usage();
+
+}  // namespace lw
