@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/runner.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 #include "scenes/Scenes.h"
 
 namespace lw {
@@ -74,6 +75,7 @@ int run(const CliOptions& o, const char* argv0) {
     Random::seed_all(seed);
 
     std::filesystem::path assets = find_assets(o, argv0);
+    System::set_headless(o.headless);
     Audio::init(o.headless);
     Audio::load_recipes(assets / "sounds");
     Animations::load_dir(assets / "animations");
