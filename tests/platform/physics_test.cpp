@@ -1,0 +1,461 @@
+#include "platform/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace lw {
+namespace {
+
+constexpr float eps = 1e-4f;
+
+// Proxies are named through `user` so a failing case says which collider it found.
+class PhysicsFixture : public ::testing::Test {
+protected:
+    ColliderProxy& box(const char* name, Vec2 centre, Vec2 size, std::string_view layer, uint64_t order = 0) {
+        ColliderProxy& p = make(name, layer, order);
+        p.kind = ColliderProxy::Box;
+        p.centre = centre;
+        p.half_extents = size * 0.5f;
+        world.add(&p);
+        return p;
+    }
+    ColliderProxy& circle(const char* name, Vec2 centre, float radius, std::string_view layer, uint64_t order = 0) {
+        ColliderProxy& p = make(name, layer, order);
+        p.kind = ColliderProxy::Circle;
+        p.centre = centre;
+        p.radius = radius;
+        world.add(&p);
+        return p;
+    }
+    std::string name_of(const ColliderProxy* p) const { return p ? names[p->user] : "nothing"; }
+    std::vector<std::string> names_of(const std::vector<RayHit>& hits) const {
+        std::vector<std::string> n;
+        for (const RayHit& h : hits) n.push_back(name_of(h.proxy));
+        return n;
+    }
+    std::vector<std::string> names_of(const std::vector<ColliderProxy*>& found) const {
+        std::vector<std::string> n;
+        for (const ColliderProxy* p : found) n.push_back(name_of(p));
+        return n;
+    }
+    std::string closest(Vec2 origin, Vec2 dir, float distance, LayerMask mask) {
+        RayHit hit;
+        return world.raycast(origin, dir, distance, mask, hit) ? name_of(hit.proxy) : "nothing";
+    }
+
+    std::deque<ColliderProxy> proxies;
+    std::vector<std::string> names;
+    PhysicsWorld world;
+
+private:
+    ColliderProxy& make(const char* name, std::string_view layer, uint64_t order) {
+        ColliderProxy& p = proxies.emplace_back();
+        p.layer = Layers::index(layer);
+        p.user = names.size();
+        p.order = order ? order : names.size() + 1;
+        names.push_back(name);
+        return p;
+    }
+};
+
+// A lane seen from the side: a hero at the origin, two monsters and a flying one ahead, the wall
+// sensor behind, a grid cell out of the way.
+class LaneFixture : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        box("hero", {0, 0}, {1, 1}, "hero");
+        box("near", {3, 0}, {1, 1}, "enemy");
+        box("far", {6, 0}, {1, 1}, "enemy");
+        circle("flyer", {3, 3}, 0.5f, "enemy");
+        box("wall", {-5, 0}, {1, 2}, "defeat");
+        box("cell", {10, 10}, {1, 1}, "box");
+    }
+};
+
+struct RayCase {
+    const char* what;
+    Vec2 origin, dir;
+    float distance;
+    std::initializer_list<std::string_view> layers;
+    const char* expected;
+    float hit_distance;
+    Vec2 point, normal;
+};
+
+TEST_F(LaneFixture, RaycastFindsTheClosestHitOnTheMaskedLayers) {
+    const float diag = std::sqrt(0.5f);
+    const RayCase cases[] = {
+        {"box ahead", {0, 0}, {1, 0}, 10, {"enemy"}, "near", 2.5f, {2.5f, 0}, {-1, 0}},
+        {"segment ends short of the box", {0, 0}, {1, 0}, 2.4f, {"enemy"}, "nothing", 0, {}, {}},
+        {"segment ends on the face", {0, 0}, {1, 0}, 2.5f, {"enemy"}, "near", 2.5f, {2.5f, 0}, {-1, 0}},
+        {"direction length is not distance", {0, 0}, {5, 0}, 10, {"enemy"}, "near", 2.5f, {2.5f, 0}, {-1, 0}},
+        {"box behind, facing left", {0, 0}, {-1, 0}, 10, {"defeat"}, "wall", 4.5f, {-4.5f, 0}, {1, 0}},
+        {"box from below", {6, -3}, {0, 1}, 10, {"enemy"}, "far", 2.5f, {6, -0.5f}, {0, -1}},
+        {"starts inside: distance 0 at the origin", {0.2f, 0.1f}, {1, 0}, 10, {"hero"}, "hero", 0, {0.2f, 0.1f}, {-1, 0}},
+        {"inside wins over a hit ahead", {0, 0}, {1, 0}, 10, {"enemy", "hero"}, "hero", 0, {0, 0}, {-1, 0}},
+        {"other layers are not seen", {0, 0}, {1, 0}, 10, {"box"}, "nothing", 0, {}, {}},
+        {"empty mask", {0, 0}, {1, 0}, 10, {}, "nothing", 0, {}, {}},
+        {"passes above the lane", {0, 1}, {1, 0}, 10, {"enemy"}, "nothing", 0, {}, {}},
+        {"circle ahead", {0, 3}, {1, 0}, 10, {"enemy"}, "flyer", 2.5f, {2.5f, 3}, {-1, 0}},
+        {"circle from below", {3, 1}, {0, 1}, 10, {"enemy"}, "flyer", 1.5f, {3, 2.5f}, {0, -1}},
+        {"circle on a diagonal", {1, 1}, {1, 1}, 10, {"enemy"}, "flyer", 2 * std::sqrt(2.0f) - 0.5f,
+         {3 - 0.5f * diag, 3 - 0.5f * diag}, {-diag, -diag}},
+        {"line beside the circle", {0, 3.6f}, {1, 0}, 10, {"enemy"}, "nothing", 0, {}, {}},
+        {"zero direction inside", {3, 0.2f}, {0, 0}, 10, {"enemy"}, "near", 0, {3, 0.2f}, {0, 0}},
+        {"zero direction ignores distance", {3, 0.2f}, {0, 0}, 0, {"enemy"}, "near", 0, {3, 0.2f}, {0, 0}},
+        {"zero direction between boxes", {4.5f, 0}, {0, 0}, 10, {"enemy"}, "nothing", 0, {}, {}},
+        {"zero direction on the face", {2.5f, 0.5f}, {0, 0}, 10, {"enemy"}, "near", 0, {2.5f, 0.5f}, {0, 0}},
+        {"zero distance is a point test", {3, 0}, {1, 0}, 0, {"enemy"}, "near", 0, {3, 0}, {-1, 0}},
+        {"negative distance reaches nothing", {0, 0}, {-1, 0}, -5, {"defeat"}, "nothing", 0, {}, {}},
+        {"endless ray", {0, 10}, {1, 0}, INFINITY, {"box"}, "cell", 9.5f, {9.5f, 10}, {-1, 0}},
+        {"origin not a number", {NAN, 0}, {1, 0}, 10, {"enemy"}, "nothing", 0, {}, {}},
+        {"direction not a number", {0, 0}, {NAN, 0}, 10, {"enemy"}, "nothing", 0, {}, {}},
+        {"distance not a number", {0, 0}, {1, 0}, NAN, {"enemy"}, "nothing", 0, {}, {}},
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RayHit hit;
+        bool found = world.raycast(c.origin, c.dir, c.distance, Layers::mask(c.layers), hit);
+        EXPECT_EQ(found ? name_of(hit.proxy) : "nothing", c.expected);
+        if (!found) continue;
+        EXPECT_NEAR(hit.distance, c.hit_distance, eps);
+        EXPECT_NEAR(hit.point.x, c.point.x, eps);
+        EXPECT_NEAR(hit.point.y, c.point.y, eps);
+        EXPECT_NEAR(hit.normal.x, c.normal.x, eps);
+        EXPECT_NEAR(hit.normal.y, c.normal.y, eps);
+    }
+}
+
+TEST_F(LaneFixture, RaycastAllOrdersByDistance) {
+    std::vector<RayHit> hits;
+    world.raycast_all({0, 0}, {1, 0}, 10, Layers::mask({"enemy", "hero"}), hits);
+    ASSERT_EQ(names_of(hits), (std::vector<std::string>{"hero", "near", "far"}));
+    EXPECT_FLOAT_EQ(hits[0].distance, 0);
+    EXPECT_FLOAT_EQ(hits[1].distance, 2.5f);
+    EXPECT_FLOAT_EQ(hits[2].distance, 5.5f);
+
+    // Appends: the caller owns clearing.
+    world.raycast_all({0, 0}, {-1, 0}, 10, Layers::mask({"defeat"}), hits);
+    EXPECT_EQ(names_of(hits), (std::vector<std::string>{"hero", "near", "far", "wall"}));
+
+    hits.clear();
+    world.raycast_all({0, 0}, {1, 0}, 5, Layers::mask({"enemy"}), hits);
+    EXPECT_EQ(names_of(hits), (std::vector<std::string>{"near"}));
+}
+
+// Equal distances go by order, whatever the layer or the order of adding. The twins ahead sit on
+// two layers, the pair around the origin on one; swapping the orders puts the lower one on either
+// side of the search.
+TEST_F(PhysicsFixture, EqualDistancesGoByOrder) {
+    struct Case {
+        uint64_t a_order, b_order;
+        const char *twin, *inside;
+    } cases[] = {{1, 2, "twin a", "inside a"}, {2, 1, "twin b", "inside b"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.twin);
+        world.clear();
+        box("twin a", {3, 0}, {1, 1}, "enemy", c.a_order);
+        box("twin b", {3, 0}, {1, 1}, "hero", c.b_order);
+        box("inside a", {0, 0}, {1, 1}, "enemy", c.a_order + 10);
+        box("inside b", {0, 0}, {1, 1}, "enemy", c.b_order + 10);
+        LayerMask both = Layers::mask({"enemy", "hero"});
+
+        EXPECT_EQ(closest({1, 0}, {1, 0}, 10, both), c.twin);
+        EXPECT_EQ(closest({0, 0}, {1, 0}, 10, both), c.inside) << "a hit at distance 0 must not end the search";
+        EXPECT_EQ(closest({0, 0}, {0, 0}, 10, both), c.inside);
+
+        std::vector<RayHit> hits;
+        world.raycast_all({1, 0}, {1, 0}, 10, both, hits);
+        ASSERT_EQ(hits.size(), 2u);
+        EXPECT_EQ(name_of(hits[0].proxy), c.twin);
+    }
+}
+
+TEST_F(PhysicsFixture, RaycastAllWithZeroDirectionListsEveryContainerByOrder) {
+    box("late", {0, 0}, {2, 2}, "box", 9);
+    circle("early", {0.5f, 0}, 1, "box", 2);
+    box("elsewhere", {5, 0}, {1, 1}, "box", 1);
+    std::vector<RayHit> hits;
+    world.raycast_all({0.2f, 0}, {0, 0}, 10, Layers::mask({"box"}), hits);
+    ASSERT_EQ(names_of(hits), (std::vector<std::string>{"early", "late"}));
+    for (const RayHit& h : hits) {
+        EXPECT_EQ(h.distance, 0);
+        EXPECT_EQ(h.point, (Vec2{0.2f, 0}));
+    }
+}
+
+struct CastCase {
+    const char* what;
+    Vec2 origin;
+    float radius;
+    Vec2 dir;
+    float distance;
+    std::vector<std::string> expected;
+    float first_distance;
+    Vec2 first_point, first_normal;
+};
+
+TEST_F(PhysicsFixture, CircleCastTouchesBoxesAndCircles) {
+    box("block", {3, 0}, {1, 1}, "enemy");
+    circle("ball", {3, 3}, 0.5f, "enemy");
+    box("friend", {1.5f, 0}, {1, 1}, "hero");
+    const CastCase cases[] = {
+        {"box face", {0, 0}, 0.5f, {1, 0}, 10, {"block"}, 2, {2.5f, 0}, {-1, 0}},
+        {"falls short", {0, 0}, 0.5f, {1, 0}, 1.9f, {}, 0, {}, {}},
+        {"circle", {0, 3}, 0.5f, {1, 0}, 10, {"ball"}, 2, {2.5f, 3}, {-1, 0}},
+        {"rounded corner", {0, 0.9f}, 0.5f, {1, 0}, 10, {"block"}, 2.2f, {2.5f, 0.5f}, {-0.6f, 0.8f}},
+        {"past the corner, inside its bounding box", {1.1f, -0.1f}, 0.5f, {1, 1}, 2.5f, {}, 0, {}, {}},
+        {"wide enough for both", {0, 1.5f}, 1.1f, {1, 0}, 10, {"block", "ball"}, 2.5f - std::sqrt(0.21f), {2.5f, 0.5f},
+         {-std::sqrt(0.21f) / 1.1f, 1 / 1.1f}},
+        {"starts touching", {2, 0}, 0.5f, {1, 0}, 10, {"block"}, 0, {2, 0}, {-1, 0}},
+        {"radius 0 is a ray", {0, 0}, 0, {1, 0}, 10, {"block"}, 2.5f, {2.5f, 0}, {-1, 0}},
+        {"zero direction overlaps", {3, 1.6f}, 1.2f, {0, 0}, 10, {"block", "ball"}, 0, {3, 1.6f}, {0, 0}},
+        {"zero direction misses", {3, 1.6f}, 0.5f, {0, 0}, 10, {}, 0, {}, {}},
+        {"radius not a number", {0, 0}, NAN, {1, 0}, 10, {}, 0, {}, {}},
+    };
+    LayerMask enemy = Layers::mask({"enemy"});
+    for (const CastCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RayHit> hits;
+        world.circle_cast_all(c.origin, c.radius, c.dir, c.distance, enemy, hits);
+        ASSERT_EQ(names_of(hits), c.expected);
+        if (hits.empty()) continue;
+        EXPECT_NEAR(hits[0].distance, c.first_distance, eps);
+        EXPECT_NEAR(hits[0].point.x, c.first_point.x, eps);
+        EXPECT_NEAR(hits[0].point.y, c.first_point.y, eps);
+        EXPECT_NEAR(hits[0].normal.x, c.first_normal.x, eps);
+        EXPECT_NEAR(hits[0].normal.y, c.first_normal.y, eps);
+    }
+}
+
+// The game's area attacks: a circle cast with no direction must find exactly what the overlap
+// finds, in creation order, all at distance 0.
+TEST_F(PhysicsFixture, CircleCastWithZeroDirectionIsTheOverlap) {
+    box("behind", {-1.5f, 0}, {1, 1}, "enemy", 5);
+    circle("above", {0, 1.4f}, 0.5f, "enemy", 3);
+    box("ahead", {1, 0}, {1, 1}, "enemy", 4);
+    box("out of reach", {3, 0}, {1, 1}, "enemy", 1);
+    box("on the hero layer", {0, 0}, {1, 1}, "hero", 2);
+    LayerMask enemy = Layers::mask({"enemy"});
+
+    std::vector<RayHit> hits;
+    world.circle_cast_all({0, 0}, 1, {0, 0}, 1, enemy, hits);
+    std::vector<ColliderProxy*> overlap;
+    world.overlap_circle_all({0, 0}, 1, enemy, overlap);
+
+    std::vector<std::string> expected{"above", "ahead", "behind"};
+    EXPECT_EQ(names_of(hits), expected);
+    EXPECT_EQ(names_of(overlap), expected);
+    for (const RayHit& h : hits) EXPECT_EQ(h.distance, 0);
+}
+
+TEST_F(PhysicsFixture, CircleCastOrdersByDistanceThenOrder) {
+    box("far", {6, 0}, {1, 1}, "enemy", 1);
+    box("twin late", {3, 0}, {1, 1}, "enemy", 7);
+    box("twin early", {3, 0}, {1, 1}, "enemy", 6);
+    box("touching", {0.9f, 0}, {1, 1}, "enemy", 8);
+    std::vector<RayHit> hits;
+    world.circle_cast_all({0, 0}, 0.5f, {1, 0}, 10, Layers::mask({"enemy"}), hits);
+    EXPECT_EQ(names_of(hits), (std::vector<std::string>{"touching", "twin early", "twin late", "far"}));
+}
+
+TEST_F(PhysicsFixture, OverlapCircle) {
+    box("edge touching", {1.5f, 0}, {1, 1}, "enemy", 4);
+    circle("circle touching", {0, -1.5f}, 0.5f, "enemy", 3);
+    box("corner just out", {1.4f, 1.4f}, {1, 1}, "enemy", 2);
+    box("containing", {0, 0}, {4, 4}, "hero", 1);
+    struct Case {
+        const char* what;
+        Vec2 centre;
+        float radius;
+        std::initializer_list<std::string_view> layers;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"touching counts, by order", {0, 0}, 1, {"enemy"}, {"circle touching", "edge touching"}},
+        {"every masked layer", {0, 0}, 1, {"enemy", "hero"}, {"containing", "circle touching", "edge touching"}},
+        {"a circle inside a box", {0, 0}, 0.1f, {"hero"}, {"containing"}},
+        {"radius 0 is a point", {1.5f, 0}, 0, {"enemy"}, {"edge touching"}},
+        {"negative radius is a point", {1.5f, 0}, -3, {"enemy"}, {"edge touching"}},
+        {"nothing there", {-3, 3}, 0.5f, {"enemy"}, {}},
+        {"centre not a number", {NAN, 0}, 1, {"enemy", "hero"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ColliderProxy*> found;
+        world.overlap_circle_all(c.centre, c.radius, Layers::mask(c.layers), found);
+        EXPECT_EQ(names_of(found), c.expected);
+    }
+}
+
+TEST_F(PhysicsFixture, RemovedProxiesAreInNoQuery) {
+    ColliderProxy& gone = box("gone", {3, 0}, {1, 1}, "enemy");
+    box("stays", {6, 0}, {1, 1}, "enemy");
+    LayerMask enemy = Layers::mask({"enemy"});
+    world.add(&gone);  // a second add must not leave a second copy behind
+    ASSERT_EQ(world.size(), 2u);
+
+    world.remove(&gone);
+    EXPECT_FALSE(gone.in_world);
+    EXPECT_EQ(world.size(), 1u);
+    EXPECT_EQ(closest({0, 0}, {1, 0}, 10, enemy), "stays");
+    EXPECT_EQ(closest({3, 0}, {0, 0}, 0, enemy), "nothing");
+    std::vector<ColliderProxy*> found;
+    world.overlap_circle_all({3, 0}, 1, enemy, found);
+    EXPECT_TRUE(found.empty());
+
+    world.remove(&gone);
+    EXPECT_EQ(world.size(), 1u);
+
+    world.add(&gone);
+    EXPECT_EQ(closest({0, 0}, {1, 0}, 10, enemy), "gone");
+}
+
+TEST_F(PhysicsFixture, MovedProxiesAreFoundAtTheirNewPlaceOnly) {
+    ColliderProxy& walker = box("walker", {3, 0}, {1, 1}, "enemy");
+    LayerMask enemy = Layers::mask({"enemy"});
+    struct Step {
+        const char* what;
+        Vec2 centre;
+        Vec2 half;
+        Vec2 old_spot, new_spot;
+    } steps[] = {
+        // Smaller than the tree's margin: the tree keeps its box, the exact test must not.
+        {"a small step", {2.95f, 0}, {0.5f, 0.5f}, {3.48f, 0}, {2.46f, 0}},
+        {"a long jump", {20, 5}, {0.5f, 0.5f}, {2.95f, 0}, {20, 5}},
+        {"shrinking", {20, 5}, {0.1f, 0.1f}, {20.3f, 5}, {20.05f, 5}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        walker.centre = s.centre;
+        walker.half_extents = s.half;
+        world.moved(&walker);
+        EXPECT_EQ(closest(s.old_spot, {0, 0}, 0, enemy), "nothing");
+        EXPECT_EQ(closest(s.new_spot, {0, 0}, 0, enemy), "walker");
+    }
+    std::vector<RayHit> hits;
+    world.raycast_all({0, 5}, {1, 0}, 30, enemy, hits);
+    ASSERT_EQ(names_of(hits), (std::vector<std::string>{"walker"}));
+    EXPECT_NEAR(hits[0].distance, 19.9f, eps);
+}
+
+TEST_F(PhysicsFixture, ALayerChangeTakesEffectOnMove) {
+    ColliderProxy& p = circle("turncoat", {0, 0}, 0.5f, "enemy");
+    p.layer = Layers::index("hero");
+    world.moved(&p);
+    EXPECT_EQ(closest({0, 0}, {0, 0}, 0, Layers::mask({"enemy"})), "nothing");
+    EXPECT_EQ(closest({0, 0}, {0, 0}, 0, Layers::mask({"hero"})), "turncoat");
+    world.remove(&p);
+    EXPECT_EQ(world.size(), 0u);
+}
+
+TEST_F(PhysicsFixture, ClearTakesEveryProxyOut) {
+    ColliderProxy& a = box("a", {0, 0}, {1, 1}, "enemy");
+    ColliderProxy& b = circle("b", {2, 0}, 1, "hero");
+    world.clear();
+    EXPECT_EQ(world.size(), 0u);
+    EXPECT_FALSE(a.in_world);
+    EXPECT_FALSE(b.in_world);
+    EXPECT_EQ(closest({0, 0}, {0, 0}, 0, Layers::mask({"enemy", "hero"})), "nothing");
+    world.remove(&a);  // the owner's later remove must be harmless
+    world.add(&b);
+    EXPECT_EQ(world.size(), 1u);
+    EXPECT_EQ(closest({-5, 0}, {1, 0}, 10, Layers::mask({"enemy", "hero"})), "b");
+}
+
+class BadProxyTest : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        Log::set_quiet(true);
+        Log::set_sink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    }
+    void TearDown() override {
+        Log::set_sink(nullptr);
+        Log::set_quiet(false);
+    }
+    std::vector<std::string> lines;
+};
+
+// A collider that no query can place (a broken position, a layer without an index) is reported,
+// counted as added, found by nothing, and comes back once it is sound again.
+TEST_F(BadProxyTest, UnplaceableProxiesAreReportedAndFoundByNothing) {
+    struct Case {
+        const char* what;
+        Vec2 centre;
+        float half;
+        int layer;
+    } cases[] = {
+        {"position not a number", {NAN, 0}, 0.5f, Layers::index("enemy")},
+        {"size not a number", {0, 0}, NAN, Layers::index("enemy")},
+        {"endless size", {0, 0}, INFINITY, Layers::index("enemy")},
+        {"layer below the range", {0, 0}, 0.5f, -1},
+        {"layer above the range", {0, 0}, 0.5f, Layers::max_layers},
+    };
+    const LayerMask all = ~LayerMask{0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.clear();
+        lines.clear();
+        ColliderProxy& p = box("bad", c.centre, {1, 1}, "enemy");
+        p.half_extents = {c.half, c.half};
+        p.layer = c.layer;
+        world.moved(&p);
+        world.moved(&p);
+        EXPECT_EQ(lines.size(), 1u) << "reported once, not on every move";
+        EXPECT_EQ(world.size(), 1u);
+        EXPECT_EQ(closest({0, 0}, {0, 0}, 0, all), "nothing");
+        EXPECT_EQ(closest({-5, 0}, {1, 0}, 10, all), "nothing");
+
+        p.centre = {0, 0};
+        p.half_extents = {0.5f, 0.5f};
+        p.layer = Layers::index("enemy");
+        world.moved(&p);
+        EXPECT_EQ(closest({-5, 0}, {1, 0}, 10, all), "bad");
+        world.remove(&p);
+        EXPECT_EQ(world.size(), 0u);
+    }
+}
+
+TEST(Layers, NamesAndMasks) {
+    EXPECT_EQ(Layers::index("default"), 0);
+    EXPECT_EQ(Layers::name(0), "default");
+    int enemy = Layers::index("enemy");
+    int hero = Layers::index("hero");
+    EXPECT_NE(enemy, hero);
+    EXPECT_EQ(Layers::index("enemy"), enemy);
+    EXPECT_EQ(Layers::name(enemy), "enemy");
+    EXPECT_EQ(Layers::mask({"enemy", "hero"}), (LayerMask{1} << enemy) | (LayerMask{1} << hero));
+    EXPECT_EQ(Layers::mask({}), 0u);
+    EXPECT_EQ(Layers::name(-1), "");
+    EXPECT_EQ(Layers::name(Layers::max_layers), "");
+
+    Log::set_quiet(true);
+    EXPECT_EQ(Layers::index(""), -1);
+    EXPECT_EQ(Layers::mask({"", "enemy"}), LayerMask{1} << enemy);
+    Log::set_quiet(false);
+}
+
+// Fills the table, checks what the overflow does and exits with 0 if all went as it should.
+void fill_the_layer_table() {
+    Log::set_quiet(true);
+    int enemy = Layers::index("enemy");
+    bool full = false;
+    for (int i = 0; i <= Layers::max_layers && !full; ++i) full = Layers::index("filler " + std::to_string(i)) < 0;
+    bool ok = full && Layers::index("one too many") == -1 && Layers::mask({"one too many"}) == 0 &&
+              Layers::index("enemy") == enemy;
+    std::exit(ok ? 0 : 1);
+}
+
+// Filling the table would starve every later test of layers, so it runs in a child process.
+TEST(LayersDeathTest, TheThirtyThirdNameHasNoIndex) {
+    EXPECT_EXIT(fill_the_layer_table(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace lw
