@@ -66,7 +66,8 @@ std::string describe(int rc, sqlite3* db, const fs::path& file, std::string_view
         case SQLITE_PERM:
         case SQLITE_CANTOPEN:
         case SQLITE_AUTH:
-            what = "cannot be read and written (check the permissions of the file, of its -wal and -shm files and of its folder)";
+            what = "cannot be read and written (check the permissions of the file, of its -wal and -shm files "
+                   "and of its folder)";
             break;
         case SQLITE_FULL: what = "cannot be written: the disk is full"; break;
         case SQLITE_IOERR: what = "hit an input/output error"; break;
@@ -80,7 +81,8 @@ std::string describe(int rc, sqlite3* db, const fs::path& file, std::string_view
 // environment's fault and leaves the file alone.
 void check_open_step(int rc, sqlite3* db, const fs::path& file, std::string_view doing) {
     if (rc == SQLITE_OK) return;
-    if (is_damage(rc)) throw Damaged{std::string("SQLite reports it as not a database or corrupt: ") + sqlite3_errmsg(db)};
+    if (is_damage(rc))
+        throw Damaged{std::string("SQLite reports it as not a database or corrupt: ") + sqlite3_errmsg(db)};
     throw SettingsError(describe(rc, db, file, doing));
 }
 
@@ -104,12 +106,12 @@ void run_open_step(sqlite3* db, const fs::path& file, const char* sql, std::stri
     check_open_step(run(db, sql, [](sqlite3_stmt*) {}), db, file, doing);
 }
 
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
     return true;
 }
 
@@ -118,7 +120,8 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 void check_schema(sqlite3* db, const fs::path& file) {
     bool has_settings = false, has_other_tables = false;
     check_open_step(run(db,
-                        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                        "SELECT name FROM sqlite_schema "
+                        "WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                         [&](sqlite3_stmt* st) {
                             if (column_text(st, 0) == "settings")
                                 has_settings = true;
@@ -175,10 +178,11 @@ sqlite3* attempt(const fs::path& file) {
         throw SettingsError(describe(SQLITE_READONLY, nullptr, file, "opening for writing"));
 
     std::string mode;
-    check_open_step(run(raw, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = column_text(st, 0); }), raw, file,
-                    "switching to the write-ahead log");
+    check_open_step(run(raw, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = column_text(st, 0); }), raw,
+                    file, "switching to the write-ahead log");
     if (!same_ignoring_case(mode, "wal"))
-        throw SettingsError("settings store " + file.string() + " cannot use a write-ahead log (journal mode stays " + mode + ")");
+        throw SettingsError("settings store " + file.string() + " cannot use a write-ahead log (journal mode stays " +
+                            mode + ")");
     // FULL syncs the log at every commit: a write that returned survives a power cut, not just a kill.
     run_open_step(raw, file, "PRAGMA synchronous=FULL", "setting full sync");
     run_open_step(raw, file, "BEGIN IMMEDIATE", "taking the write lock");
@@ -377,7 +381,8 @@ void Settings::set_int(std::string_view key, int value) {
 void Settings::set_float(std::string_view key, float value) {
     // SQLite turns a NaN into NULL, which the table refuses; say why instead.
     if (std::isnan(value)) throw SettingsError("cannot store NaN under " + quoted(key));
-    put(key, "float", [value](sqlite3_stmt* st, int index) { sqlite3_bind_double(st, index, static_cast<double>(value)); });
+    put(key, "float",
+        [value](sqlite3_stmt* st, int index) { sqlite3_bind_double(st, index, static_cast<double>(value)); });
 }
 
 void Settings::delete_all() {
@@ -390,7 +395,8 @@ void Settings::flush() {
     if (!g_store.db) return;
     const int rc = sqlite3_wal_checkpoint_v2(g_store.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     // A busy checkpoint is harmless: the writes are durable in the log and a later one folds them.
-    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) throw SettingsError(describe(rc, g_store.db, g_store.file, "flushing"));
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+        throw SettingsError(describe(rc, g_store.db, g_store.file, "flushing"));
 }
 
 std::vector<Settings::Entry> Settings::dump() {

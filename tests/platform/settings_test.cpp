@@ -229,6 +229,8 @@ struct DamageCase {
     std::function<void(const fs::path& file)> make;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsDamageTest : public SettingsTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(SettingsDamageTest, DamagedFileIsMovedAsideWithItsLogs) {
@@ -275,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
                        write_foreign_database(f, "CREATE TABLE settings(a, b); INSERT INTO settings VALUES (1, 2);");
                    }},
         DamageCase{"OnlyAnotherTable",
-                   [](const fs::path& f) { write_foreign_database(f, "CREATE TABLE other(x); INSERT INTO other VALUES (1);"); }}),
+                   [](const fs::path& f) {
+                       write_foreign_database(f, "CREATE TABLE other(x); INSERT INTO other VALUES (1);");
+                   }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, EmptyFileIsAFreshStoreNotDamage) {
