@@ -1,0 +1,17 @@
+#include "audio/Check_Sound.h"
+
+#include "audio/GM_Sound.h"
+
+namespace lw {
+
+// isLoop does not change what is played here: the one-shot plays either way.
+void Check_Sound::on_enable() {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound(clip);
+}
+
+void Check_Sound::on_disable() {
+    if (!isLoop) return;
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->StopSoundLoop();
+}
+
+}  // namespace lw

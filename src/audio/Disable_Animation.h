@@ -1,0 +1,15 @@
+#pragma once
+// Gives its object back to the pool when the object's own animation says the show is over
+// (an event "DisableObj" at the end of the clip).
+#include "platform/behaviour.h"
+
+namespace lw {
+
+class Disable_Animation : public Behaviour {
+public:
+    LW_CLONEABLE(Disable_Animation)
+    void DisableObj();
+    void on_message(std::string_view message) override;
+};
+
+}  // namespace lw

@@ -1,0 +1,37 @@
+#pragma once
+// One template's pool: a stack of deactivated instances, the most recently returned reused first,
+// and a container object at the scene root under which every new instance is placed.
+#include <vector>
+
+#include "platform/object.h"
+
+namespace lw {
+
+class Pool {
+public:
+    Pool(const Object* template_object, int initQuantify);
+    // The instances may outlive the pool (the pool goes with its SmartPool); they are let go.
+    ~Pool();
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    Object* Spawn(Vec3 position, float rotation);
+    void Despawn(Object* obj);
+    void DestroyAll();
+    bool CheckPoolExist() const;
+    void ReturnPool();
+
+    int nextId = 0;
+    std::vector<Handle<Object>> inactive;  // a stack: the back is the top
+    Handle<Object> container;
+    Handle<const Object> template_;  // "template" is a keyword
+
+private:
+    Object* create_instance(const Object& source, Vec3 position, float rotation);
+    void release_instances();
+
+    // Every instance this pool made, so they can be let go when the pool ends before them.
+    std::vector<Handle<Object>> created_;
+};
+
+}  // namespace lw
