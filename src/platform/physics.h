@@ -71,8 +71,8 @@ public:
     // cost next to nothing.
     void moved(ColliderProxy* p);
 
-    // The closest hit within distance along dir. A zero direction or a zero distance is a point
-    // test: the collider of lowest order that contains the origin.
+    // The closest hit within distance along dir. A zero direction, or a distance of 0 or less, is
+    // a point test: the collider of lowest order that contains the origin.
     bool raycast(Vec2 origin, Vec2 dir, float distance, LayerMask mask, RayHit& out);
     // Every hit, by distance then order, appended to out. Reuse out: a warm query allocates
     // nothing.
