@@ -47,7 +47,10 @@ struct State {
     RoutineId next_routine_id = 1;
     std::vector<InvokeRecord> invokes;
     bool invokes_dirty = false;
-    std::vector<Object*> pending_destroy;
+    // Handles, not pointers: destroying an object takes its children with it, and a child may be
+    // waiting in the same batch.
+    std::vector<Handle<Object>> pending_destroy;
+    std::vector<Handle<Object>> destroy_batch;
     std::map<std::string, Engine::SceneBuilder, std::less<>> scenes;
     std::string current_scene;
     std::string requested_scene;
@@ -304,15 +307,14 @@ void Object::refresh_active_in_hierarchy(bool parent_active) {
     active_in_hierarchy_ = now;
     if (now) {
         ++use_count_;
-        if (!awakened_) {
-            awakened_ = true;
-            for (size_t i = 0; i < components_.size(); ++i)
-                if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()); b && !b->awakened_) {
-                    b->awakened_ = true;
-                    b->awake();
-                    if (!active_in_hierarchy_) return;  // its creation step deactivated it
-                }
-        }
+        // Each behaviour keeps its own flag: one added while the object was hidden, or left out
+        // when an earlier creation step hid the object again, is created on the next show.
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()); b && !b->awakened_) {
+                b->awakened_ = true;
+                b->awake();
+                if (!active_in_hierarchy_) return;  // its creation step deactivated it
+            }
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
@@ -742,7 +744,10 @@ void Engine::destroy_immediately(Object* o) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
         for (Object* ch : cur->children_) stack.push_back(ch);
     }
-    for (Behaviour* b : bs) b->on_destroy();
+    // Like every other step, the destroy step is only for behaviours that were created: a
+    // template or an object never shown has nothing to take down.
+    for (Behaviour* b : bs)
+        if (b->awakened_) b->on_destroy();
     auto& list = o->parent_ ? o->parent_->children_ : (o->is_template_ ? s.templates : s.roots);
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
     delete o;
@@ -751,7 +756,7 @@ void Engine::destroy_immediately(Object* o) {
 void Engine::destroy(Object* obj) {
     if (!obj || obj->pending_destroy_) return;
     obj->pending_destroy_ = true;
-    S().pending_destroy.push_back(obj);
+    S().pending_destroy.push_back(obj->handle());
 }
 
 const std::vector<Object*>& Engine::roots() { return S().roots; }
@@ -847,9 +852,10 @@ void Engine::tick(const InputEvents& input) {
 
     // Destruction at the end of the tick.
     while (!s.pending_destroy.empty()) {
-        std::vector<Object*> batch;
-        batch.swap(s.pending_destroy);
-        for (Object* o : batch) destroy_now(o);
+        s.destroy_batch.swap(s.pending_destroy);
+        for (const Handle<Object>& h : s.destroy_batch)
+            if (Object* o = h.get()) destroy_now(o);
+        s.destroy_batch.clear();
     }
     compact();
 

@@ -216,7 +216,6 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
-    bool awakened_ = false;
     bool is_template_ = false;
     bool pending_destroy_ = false;
     bool survives_ = false;
