@@ -1,0 +1,104 @@
+#pragma once
+// The battle scene's manager: reads the level, runs the preparation countdown and the waves
+// (spawning each wave's monsters on lanes from a shuffle bag, or dropping them from above), counts
+// the deaths, announces the final wave and declares victory; it also keeps the lane walls, their
+// collapse, the defeat and the win results.
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "battle/LevelProperties.h"
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+namespace lw {
+
+class GM_Map : public Behaviour {
+public:
+    LW_CLONEABLE(GM_Map)
+
+    static inline Handle<GM_Map> ins;
+    // What the scene builder gives isTest. Tests and a bare "--scene Game" run keep it on so the
+    // waves start without the intro; the intro's owner turns it off for play.
+    static inline bool defaultIsTest = true;
+
+    static constexpr int kLanes = 6;
+
+    // --- set up in the scene
+    const std::vector<LevelProperties>* map_data = nullptr;  // by world
+    Handle<Button> btStartGame;
+    Handle<Text> txt_wave;
+    Handle<Text> txt_time;
+    Handle<Image> scroll_bar_enemy;  // horizontal fill: monsters spawned so far / all of the level
+    std::vector<Handle<Object>> trans_enemy;  // spawn points, lane 0 first
+    Handle<Object> trans_drop_to;             // its children mark the drop columns
+    Handle<Object> img_final_wave;
+    bool isTest = false;
+    std::vector<Handle<Object>> thanh_sap;    // the wall of each lane
+    Handle<Object> super_bullet;              // template: the collapsing wall's shot
+    Handle<Object> eff_thanh_sap;             // template: collapse effect at a wall's child 0
+    Handle<Object> eff_da_roi;                // template: falling rubble at its other children
+
+    // --- run-time state
+    const LevelProperties* levelProperties = nullptr;
+    int currentLevel = 0;
+    int world = 0;               // the world being played, brought into range
+    float delayOnWave = 0;
+    int timeStart = 0;
+    int waveTotal = 0;
+    int currentWave = 0;
+    int monsterLeft = 0;
+    int totalMonster = 0;
+    int curMonster = 0;
+    int currentGold = 0;
+    int lose_enemy = 0;
+    bool isFinalWave = false;
+    std::vector<bool> arrPosenemy;
+    int i_pos_enemy = 0;
+    int win_gold = 0;
+    int win_star = 3;
+    std::array<bool, kLanes> checkDefeat{};
+    bool isDefeat = false;
+    // Every monster death reported in this battle, split children included.
+    int deathCount = 0;
+
+    void awake() override;
+    void start() override;
+    void on_destroy() override;
+
+    void Initialize();
+    void startDropMonster();
+    void NextWave();
+    void addTotalMonster(int n_total);
+    void MonsterDead();
+    const LevelProperties* rtMapData() const { return levelProperties; }
+    // The level being played.
+    const Level& level() const;
+    int getEnemyInWave(int _wave) const;
+    // Parses a kind list into out (see parse_kind_list); content was checked when it was loaded.
+    static void getArrMonster(std::string_view str, std::vector<int>& out);
+    void SpawnMonster(const Object* monster);
+    void Dropmonster(const Object* monster);
+    int iPosEnemy();
+    void resetPosEnemy();
+    void _startDropMonster();
+    void disableFinalWave();
+    void Victory();
+
+    void ThanhSap(int stt, Object* trans_sapthanh);
+    void Defeat();
+    int WinStar() const { return win_star; }
+    int WinGold() const { return win_gold; }
+
+private:
+    Routine _TimeOnDelay();
+    Routine _spawnMonsterOnWave();
+    Routine _ThanhSap(int stt, Handle<Object> trans_sapthanh);
+    void showCountdown(bool shown);
+
+    RoutineId countdown_ = 0;
+    RoutineId spawning_ = 0;
+    std::vector<int> arrMonster;
+};
+
+}  // namespace lw
