@@ -1,0 +1,7 @@
+#include "scenes/GameSceneRefs.h"
+
+namespace lw {
+
+void build_game_command(GameSceneRefs&) {}
+
+}  // namespace lw
