@@ -1,0 +1,22 @@
+#pragma once
+// On a monster's sprite child: relays the events of the monster's animations (the frame a blow
+// lands, a projectile leaves, the monster dies) to the monster.
+#include "platform/behaviour.h"
+
+namespace lw {
+
+class Monster;
+
+class BridgeMonster : public Behaviour {
+public:
+    LW_CLONEABLE(BridgeMonster)
+    void remap(const CloneMap& m) override;
+
+    Handle<Monster> monster;
+
+    void awake() override;
+    void on_message(std::string_view message) override;
+    void disableBox();
+};
+
+}  // namespace lw

@@ -1,0 +1,37 @@
+#pragma once
+// The player's combatant: stands on its cell facing right and attacks monsters when its interval
+// has run out, in melee through its animation or with projectiles, as a fixed fan or aimed at the
+// monsters within reach.
+#include <array>
+
+#include "battle/Character.h"
+
+namespace lw {
+
+class Hero : public Character {
+public:
+    LW_CLONEABLE(Hero)
+
+    static constexpr int kMaxBullet = 9;
+    static constexpr int kModeBlocker = 2;
+
+    int max_bullet = 1;
+    int type_shoot = 0;
+    int modeIndex = 0;
+    Handle<Object> eff_skill;  // template, optional
+    std::array<float, kMaxBullet> z_projectile{};
+
+    void start() override;
+    void update() override;
+
+    void RangeDamage();
+    void ShootMultiBulletNoneTarget();
+    void ShootMultiBulletTarget();
+    void shootBulletTarget(Vec2 pos_target, int _order);
+    void Dead() override;
+
+protected:
+    void _shootBullet(float z, int _order);
+};
+
+}  // namespace lw

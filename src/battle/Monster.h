@@ -1,0 +1,59 @@
+#pragma once
+// The enemy combatant: enters at the right of a lane (or drops in from above on a thread), walks
+// left, stops and fights the first hero ahead, can be slowed and pushed back, collapses its
+// lane's wall at the sensor, and on death pays gold, reports to the spawner and may split.
+#include "battle/Character.h"
+
+namespace lw {
+
+class Monster : public Character {
+public:
+    LW_CLONEABLE(Monster)
+    void remap(const CloneMap& m) override;
+
+    // Ordinary melee or ranged monster: stops at heroes, death effect, no split.
+    static constexpr int kModeNoDeathEffect = 2;
+    static constexpr int kModeNeverStops = 3;
+    static constexpr int kModeSplits = 4;
+    // Drops come in from this height.
+    static constexpr float kDropFromY = 3.3f;
+    // A monster that has walked past its wall while the lane's sensor was off is behind the wall
+    // here; it reports its lane as the sensor would have.
+    static constexpr float kLeftFieldX = -3.2f;
+
+    int modeIndex = 0;
+    int bonusCoin = 0;
+    float movementSpeed = 0;
+    int totalChild = 0;
+    Handle<Object> childMonster;  // template
+    bool run = false;
+    Handle<Object> monster;       // the visual part hidden at death; the sprite child if unset
+    Hit hit_defeat;
+    Vec2 vt2_drop;
+    bool isDrop = false;
+    bool isSlowSpeed = false;
+    float _movementSpeed = 0;
+    Handle<LineRenderer> thread;  // on the root; only droppers have one
+
+    void awake() override;
+    void on_enable() override;
+    void update() override;
+
+    void setDropMonter(Vec2 vt_drop);
+    void StickyEffBullet(float _slowSpeed, float f_move_back);
+    void RangeDamage();
+    void Dead() override;
+    void SetThongtin(int health, float atspeed, float atrange, int atdamage);
+    Object* transMonster() const;
+
+private:
+    void dropMonster();
+    void findTarget();
+    void checkDefeat();
+    void _NhanBan();
+    Routine _stickySlowSpeed(float _slowSpeed);
+    // Leaves the battle without dying: counted for the wave, no bounty, no effect.
+    void leaveField();
+};
+
+}  // namespace lw
