@@ -1,0 +1,367 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include <SDL2/SDL_image.h>
+
+#include "platform/log.h"
+
+namespace lw::sdl {
+
+namespace {
+
+constexpr SDL_Color kMissingSprite{255, 0, 255, 255};
+constexpr float kMiterLimit = 2;  // times the half width; sharper joins are cut short
+constexpr char32_t kReplacement = 0xFFFD;
+
+Uint8 channel(float v) { return v > 0 ? Uint8(std::lround(std::min(v, 1.f) * 255)) : Uint8(0); }
+
+SDL_Color to_sdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+bool finite(Rect r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+// Decodes one character at i and moves past it; a broken sequence reads as one replacement
+// character per byte, so any text draws.
+char32_t next_char(std::string_view s, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(s[i++]);
+    if (lead < 0x80) return lead;
+    std::size_t extra = 0;
+    char32_t c = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        c = lead & 0x07;
+    } else {
+        return kReplacement;
+    }
+    if (i + extra > s.size()) return kReplacement;
+    for (std::size_t k = 0; k < extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return kReplacement;
+        c = c << 6 | (b & 0x3F);
+    }
+    i += extra;
+    return c > 0x10FFFF ? kReplacement : c;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(RendererPtr renderer, const std::filesystem::path& assets_dir)
+    : renderer_(std::move(renderer)),
+      sprites_(renderer_.get(), assets_dir / "sprites"),
+      glyphs_(renderer_.get(), assets_dir) {}
+
+SdlRenderer::SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir)
+    : image_(std::move(image)),
+      renderer_(std::move(renderer)),
+      sprites_(renderer_.get(), assets_dir / "sprites"),
+      glyphs_(renderer_.get(), assets_dir) {}
+
+Vec2 SdlRenderer::output_size() const {
+    if (image_) return {float(image_->w), float(image_->h)};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    return {float(w), float(h)};
+}
+
+void SdlRenderer::ensure_frame_texture() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    int fw = 0, fh = 0;
+    if (frame_) SDL_QueryTexture(frame_.get(), nullptr, nullptr, &fw, &fh);
+    if (frame_ && fw == w && fh == h) return;
+    frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!frame_) Log::warning(std::string("drawing straight to the window, screenshots are off: ") + SDL_GetError());
+    else SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+}
+
+void SdlRenderer::set_draw_color(Color c) {
+    const SDL_Color s = to_sdl(c);
+    SDL_SetRenderDrawColor(renderer_.get(), s.r, s.g, s.b, s.a);
+}
+
+void SdlRenderer::begin_frame(Color clear) {
+    sprites_.next_frame();
+    if (!image_) {
+        ensure_frame_texture();
+        SDL_SetRenderTarget(renderer_.get(), frame_.get());
+    }
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+    set_draw_color(clear);
+    SDL_RenderClear(renderer_.get());
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+    in_frame_ = true;
+}
+
+void SdlRenderer::end_frame() {
+    if (!in_frame_) return;
+    in_frame_ = false;
+    if (image_) {
+        SDL_RenderFlush(renderer_.get());
+    } else {
+        if (frame_) {
+            SDL_SetRenderTarget(renderer_.get(), nullptr);
+            SDL_RenderCopy(renderer_.get(), frame_.get(), nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer_.get());
+    }
+    has_frame_ = image_ || frame_;
+}
+
+void SdlRenderer::draw_sprite(std::string_view name, Rect dst, float rotation_deg, Vec2 pivot, Color tint,
+                              bool flip_x, FillMethod fill, float fill_amount) {
+    if (!finite(dst) || !(dst.w > 0) || !(dst.h > 0)) return;
+    const float amount = fill == FillMethod::None ? 1.f : std::clamp(fill_amount, 0.f, 1.f);
+    if (!(amount > 0)) return;
+    const SpriteCache::Raster* image = sprites_.raster(name, dst.w, dst.h);
+    if (!image) {
+        SDL_SetRenderDrawColor(renderer_.get(), kMissingSprite.r, kMissingSprite.g, kMissingSprite.b,
+                               kMissingSprite.a);
+        const SDL_FRect box{dst.x, dst.y, dst.w, dst.h};
+        SDL_RenderFillRectF(renderer_.get(), &box);
+        return;
+    }
+
+    SDL_Rect src{0, 0, image->w, image->h};
+    SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
+    SDL_FPoint centre{pivot.x * dst.w, pivot.y * dst.h};
+    if (fill == FillMethod::Horizontal) {
+        // From the left as seen, which is the source's right end when mirrored.
+        src.w = int(std::lround(float(image->w) * amount));
+        if (flip_x) src.x = image->w - src.w;
+        to.w = dst.w * float(src.w) / float(image->w);
+    } else if (fill == FillMethod::Vertical) {
+        src.h = int(std::lround(float(image->h) * amount));
+        src.y = image->h - src.h;
+        to.h = dst.h * float(src.h) / float(image->h);
+        to.y = dst.y + dst.h - to.h;
+        centre.y -= to.y - dst.y;  // the pivot stays where it was in the whole sprite
+    }
+    if (src.w <= 0 || src.h <= 0) return;
+
+    SDL_Texture* texture = image->texture.get();
+    const SDL_Color t = to_sdl(tint);
+    SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
+    SDL_SetTextureAlphaMod(texture, t.a);
+    if (rotation_deg == 0 && !flip_x) {
+        SDL_RenderCopyF(renderer_.get(), texture, &src, &to);
+    } else {
+        // SDL turns clockwise on screen; ours turns counter-clockwise.
+        SDL_RenderCopyExF(renderer_.get(), texture, &src, &to, -double(rotation_deg), &centre,
+                          flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+}
+
+void SdlRenderer::draw_rect(Rect dst, Color color, float corner_radius_px) {
+    if (!finite(dst) || !(dst.w > 0) || !(dst.h > 0) || !(color.a > 0)) return;
+    const float radius = std::isfinite(corner_radius_px) ? std::min({corner_radius_px, dst.w / 2, dst.h / 2}) : 0.f;
+    if (!(radius >= 0.5f)) {
+        set_draw_color(color);
+        const SDL_FRect box{dst.x, dst.y, dst.w, dst.h};
+        SDL_RenderFillRectF(renderer_.get(), &box);
+        return;
+    }
+    // A fan from the centre around four quarter circles; the shape is convex.
+    const SDL_Color c = to_sdl(color);
+    const int steps = std::clamp(int(std::ceil(radius / 3)), 2, 12);
+    const Vec2 centres[4] = {{dst.x + dst.w - radius, dst.y + dst.h - radius},
+                             {dst.x + radius, dst.y + dst.h - radius},
+                             {dst.x + radius, dst.y + radius},
+                             {dst.x + dst.w - radius, dst.y + radius}};
+    vertices_.clear();
+    indices_.clear();
+    const Vec2 middle = dst.centre();
+    vertices_.push_back(SDL_Vertex{{middle.x, middle.y}, c, {0, 0}});
+    constexpr float kQuarter = 1.5707964f;
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int s = 0; s <= steps; ++s) {
+            const float a = kQuarter * (float(corner) + float(s) / float(steps));
+            const Vec2 p = centres[corner] + Vec2{std::cos(a), std::sin(a)} * radius;
+            vertices_.push_back(SDL_Vertex{{p.x, p.y}, c, {0, 0}});
+        }
+    }
+    const int rim = int(vertices_.size()) - 1;
+    for (int i = 0; i < rim; ++i) {
+        indices_.push_back(0);
+        indices_.push_back(1 + i);
+        indices_.push_back(1 + (i + 1) % rim);
+    }
+    SDL_RenderGeometry(renderer_.get(), nullptr, vertices_.data(), int(vertices_.size()), indices_.data(),
+                       int(indices_.size()));
+}
+
+void SdlRenderer::draw_line(const Vec2* points, int count, float width_px, Color color) {
+    if (!points || count < 2 || !std::isfinite(width_px) || !(color.a > 0)) return;
+    points_.clear();
+    for (int i = 0; i < count; ++i) {
+        const Vec2 p = points[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        // Repeated points have no direction to build a join from.
+        if (points_.empty() || (p - points_.back()).length() > 1e-3f) points_.push_back(p);
+    }
+    if (points_.size() < 2) return;
+
+    const float half = std::max(width_px, 1.f) / 2;
+    const SDL_Color c = to_sdl(color);
+    vertices_.clear();
+    indices_.clear();
+    const std::size_t n = points_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 p = points_[i];
+        Vec2 in = i > 0 ? (p - points_[i - 1]).normalized() : Vec2{};
+        Vec2 out = i + 1 < n ? (points_[i + 1] - p).normalized() : Vec2{};
+        if (i == 0) in = out;
+        if (i + 1 == n) out = in;
+        const Vec2 normal_in{-in.y, in.x}, normal_out{-out.y, out.x};
+        Vec2 miter = (normal_in + normal_out).normalized();
+        float reach = half;
+        if (miter == Vec2{}) {
+            miter = normal_out;  // the line turns straight back
+        } else {
+            const float cosine = miter.x * normal_out.x + miter.y * normal_out.y;
+            reach = std::min(half / std::max(cosine, 1e-3f), half * kMiterLimit);
+        }
+        const Vec2 a = p + miter * reach, b = p - miter * reach;
+        vertices_.push_back(SDL_Vertex{{a.x, a.y}, c, {0, 0}});
+        vertices_.push_back(SDL_Vertex{{b.x, b.y}, c, {0, 0}});
+    }
+    for (int i = 0; i + 1 < int(n); ++i) {
+        const int k = 2 * i;
+        indices_.insert(indices_.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+    }
+    SDL_RenderGeometry(renderer_.get(), nullptr, vertices_.data(), int(vertices_.size()), indices_.data(),
+                       int(indices_.size()));
+}
+
+GlyphCache::Face SdlRenderer::text_face(const TextStyle& style) {
+    const bool outlined = style.outline_px > 0 && style.outline.a > 0;
+    return glyphs_.face(style.size_px, style.bold, outlined ? style.outline_px : 0.f);
+}
+
+float SdlRenderer::line_width(const GlyphCache::Face& face, std::string_view line) {
+    int width = 0;
+    char32_t previous = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const char32_t c = next_char(line, i);
+        if (c == '\r') continue;
+        if (previous) width += glyphs_.kerning(face, previous, c);
+        width += glyphs_.glyph(face, c, false).advance;
+        previous = c;
+    }
+    return float(width) * face.scale;
+}
+
+Vec2 SdlRenderer::measure_text(std::string_view utf8, const TextStyle& style) {
+    const GlyphCache::Face face = text_face(style);
+    if (!face.fill || utf8.empty()) return {};
+    float widest = 0;
+    int lines = 0;
+    for (std::size_t start = 0; start <= utf8.size(); ++lines) {
+        const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+        widest = std::max(widest, line_width(face, utf8.substr(start, end - start)));
+        start = end + 1;
+    }
+    const float ring = 2 * float(face.outline_px) * face.scale;
+    return {widest + ring, float(lines * face.line_skip) * face.scale + ring};
+}
+
+void SdlRenderer::draw_glyphs(const GlyphCache::Face& face, std::string_view utf8, Rect box, TextAlign align,
+                              bool outline, Color color) {
+    const SDL_Color tint = to_sdl(color);
+    const float ring = float(face.outline_px) * face.scale;
+    const float line_height = float(face.line_skip) * face.scale;
+    const int lines = 1 + int(std::count(utf8.begin(), utf8.end(), '\n'));
+    // Whole pixels for the line's origin, so text at its own size is not smeared by filtering.
+    float top = std::round(box.y + (box.h - float(lines) * line_height) / 2);
+    for (std::size_t start = 0; start <= utf8.size(); top += line_height) {
+        const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+        const std::string_view line = utf8.substr(start, end - start);
+        start = end + 1;
+        const float width = line_width(face, line);
+        const float left = std::round(align == TextAlign::Left    ? box.x + ring
+                                      : align == TextAlign::Right ? box.x + box.w - ring - width
+                                                                  : box.x + (box.w - width) / 2);
+        int pen = 0;
+        char32_t previous = 0;
+        for (std::size_t i = 0; i < line.size();) {
+            const char32_t c = next_char(line, i);
+            if (c == '\r') continue;
+            if (previous) pen += glyphs_.kerning(face, previous, c);
+            previous = c;
+            const GlyphCache::Glyph& g = glyphs_.glyph(face, c, outline);
+            const int advance = outline ? glyphs_.glyph(face, c, false).advance : g.advance;
+            if (g.texture) {
+                const SDL_FRect to{left + float(pen + g.x) * face.scale, top + float(g.y) * face.scale,
+                                   float(g.w) * face.scale, float(g.h) * face.scale};
+                SDL_SetTextureColorMod(g.texture.get(), tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(g.texture.get(), tint.a);
+                SDL_RenderCopyF(renderer_.get(), g.texture.get(), nullptr, &to);
+            }
+            pen += advance;
+        }
+    }
+}
+
+void SdlRenderer::draw_text(std::string_view utf8, Rect box, const TextStyle& style) {
+    if (utf8.empty() || !finite(box) || !(style.color.a > 0 || style.outline.a > 0)) return;
+    const GlyphCache::Face face = text_face(style);
+    if (!face.fill) return;
+    // Every outline first, so no stroke covers a neighbour's fill.
+    if (face.outline) draw_glyphs(face, utf8, box, style.align, true, style.outline);
+    if (style.color.a > 0) draw_glyphs(face, utf8, box, style.align, false, style.color);
+}
+
+bool SdlRenderer::save_png(const std::filesystem::path& file) {
+    if (in_frame_ || !has_frame_) {
+        Log::warning("no finished frame to save as " + file.string());
+        return false;
+    }
+    SurfacePtr read_back;
+    SDL_Surface* picture = image_.get();
+    if (!image_) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(frame_.get(), nullptr, nullptr, &w, &h);
+        read_back.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_SetRenderTarget(renderer_.get(), frame_.get());
+        const bool read = read_back && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                            read_back->pixels, read_back->pitch) == 0;
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+        if (!read) {
+            Log::warning("cannot read the frame back for " + file.string() + ": " + SDL_GetError());
+            return false;
+        }
+        picture = read_back.get();
+    }
+    if (IMG_SavePNG(picture, file.string().c_str()) != 0) {
+        Log::warning("cannot write " + file.string() + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::sprite_exists(std::string_view name) { return sprites_.exists(name); }
+
+}  // namespace lw::sdl
+
+namespace lw {
+
+std::unique_ptr<Renderer> make_offscreen_renderer(const std::filesystem::path& assets_dir, int w, int h) {
+    sdl::SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                                         SDL_PIXELFORMAT_ARGB8888));
+    if (!image) throw std::runtime_error(std::string("offscreen image: ") + SDL_GetError());
+    sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(image.get()));
+    if (!renderer) throw std::runtime_error(std::string("offscreen renderer: ") + SDL_GetError());
+    return std::make_unique<sdl::SdlRenderer>(std::move(image), std::move(renderer), assets_dir);
+}
+
+}  // namespace lw

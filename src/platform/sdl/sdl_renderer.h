@@ -1,0 +1,56 @@
+#pragma once
+// The SDL drawing backend, shared by the window and the offscreen image.
+#include <vector>
+
+#include "platform/renderer.h"
+#include "platform/sdl/sdl_glyph_cache.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sdl_sprite_cache.h"
+
+namespace lw::sdl {
+
+class SdlRenderer final : public Renderer {
+public:
+    // Draws into the window of renderer; frames go through a texture first, so the last finished
+    // frame can still be read back after it was presented.
+    SdlRenderer(RendererPtr renderer, const std::filesystem::path& assets_dir);
+    // Draws into image, with renderer a software renderer made for it.
+    SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir);
+
+    Vec2 output_size() const override;
+    void begin_frame(Color clear) override;
+    void draw_sprite(std::string_view name, Rect dst, float rotation_deg, Vec2 pivot, Color tint, bool flip_x,
+                     FillMethod fill, float fill_amount) override;
+    void draw_rect(Rect dst, Color color, float corner_radius_px) override;
+    void draw_line(const Vec2* points, int count, float width_px, Color color) override;
+    void draw_text(std::string_view utf8, Rect box, const TextStyle& style) override;
+    Vec2 measure_text(std::string_view utf8, const TextStyle& style) override;
+    void end_frame() override;
+    bool save_png(const std::filesystem::path& file) override;
+    bool sprite_exists(std::string_view name) override;
+    std::size_t glyph_surfaces_created() const override { return glyphs_.surfaces_created(); }
+    std::size_t sprite_rasters_created() const override { return sprites_.rasters_created(); }
+
+private:
+    GlyphCache::Face text_face(const TextStyle& style);
+    float line_width(const GlyphCache::Face& face, std::string_view line);
+    void draw_glyphs(const GlyphCache::Face& face, std::string_view utf8, Rect box, TextAlign align, bool outline,
+                     Color color);
+    void ensure_frame_texture();
+    void set_draw_color(Color c);
+
+    // Members go in reverse order: the caches' textures before the renderer that made them, the
+    // renderer before the image it draws into.
+    SurfacePtr image_;
+    RendererPtr renderer_;
+    TexturePtr frame_;
+    bool in_frame_ = false;
+    bool has_frame_ = false;
+    SpriteCache sprites_;
+    GlyphCache glyphs_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Vec2> points_;
+};
+
+}  // namespace lw::sdl

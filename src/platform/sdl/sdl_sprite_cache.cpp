@@ -1,0 +1,155 @@
+#include "platform/sdl/sdl_sprite_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <SDL2/SDL_image.h>
+
+#include "platform/log.h"
+
+namespace lw::sdl {
+
+namespace {
+
+// Rasters of every sprite together stay under this many pixels (64 MB of RGBA); the least
+// recently drawn go first. A phone's texture memory is the limit this guards.
+constexpr std::size_t kPixelBudget = std::size_t{16} << 20;
+constexpr int kLargestBucket = 2048;
+
+std::vector<unsigned char> read_file(const std::filesystem::path& file) {
+    std::size_t size = 0;
+    // SDL's reader, not std::ifstream: on a phone the assets live inside the package.
+    void* data = SDL_LoadFile(file.string().c_str(), &size);
+    if (!data) return {};
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::vector<unsigned char> out(bytes, bytes + size);
+    SDL_free(data);
+    return out;
+}
+
+SDL_RWops* open_bytes(const std::vector<unsigned char>& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir)
+    : renderer_(renderer), sprites_dir_(std::move(sprites_dir)) {}
+
+int SpriteCache::size_bucket(float px) {
+    if (!(px > 0)) return 8;
+    const int n = static_cast<int>(std::ceil(std::min(px, float(kLargestBucket))));
+    const int step = n <= 64 ? 8 : n <= 256 ? 16 : 32;
+    return std::clamp((n + step - 1) / step * step, step, kLargestBucket);
+}
+
+SpriteCache::Entry SpriteCache::load(std::string_view name) const {
+    Entry e;
+    const std::string stem(name);
+    bool svg = true;
+    e.file = read_file(sprites_dir_ / (stem + ".svg"));
+    if (e.file.empty()) {
+        svg = false;
+        e.file = read_file(sprites_dir_ / (stem + ".png"));
+    }
+    if (e.file.empty()) return e;
+
+    // The natural size gives the aspect that every sized rasterisation keeps.
+    SurfacePtr natural(IMG_Load_RW(open_bytes(e.file), 1));
+    if (!natural || natural->w <= 0 || natural->h <= 0) {
+        Log::warning("sprite '" + stem + "' cannot be read: " + SDL_GetError());
+        e.file.clear();
+        e.warned = true;
+        return e;
+    }
+    e.kind = svg ? Entry::Kind::Svg : Entry::Kind::Bitmap;
+    e.natural_w = float(natural->w);
+    e.natural_h = float(natural->h);
+    return e;
+}
+
+SpriteCache::Entry& SpriteCache::entry(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) it = entries_.emplace(std::string(name), load(name)).first;
+    return it->second;
+}
+
+bool SpriteCache::exists(std::string_view name) { return entry(name).kind != Entry::Kind::Missing; }
+
+const SpriteCache::Raster* SpriteCache::raster(std::string_view name, float w, float h) {
+    Entry& e = entry(name);
+    if (e.kind == Entry::Kind::Missing) {
+        if (!e.warned) {
+            Log::warning("sprite '" + std::string(name) + "' not found in " + sprites_dir_.string());
+            e.warned = true;
+        }
+        return nullptr;
+    }
+    int bucket = 0;
+    if (e.kind == Entry::Kind::Svg) {
+        // Cover the drawn rect on both axes, so a stretched sprite is never magnified.
+        const float scale = std::max(w / e.natural_w, h / e.natural_h);
+        bucket = size_bucket(std::max(e.natural_w, e.natural_h) * scale);
+    }
+    for (Raster& r : e.rasters) {
+        if (r.bucket == bucket) {
+            r.last_used = frame_;
+            return &r;
+        }
+    }
+    return rasterise(e, name, bucket);
+}
+
+SpriteCache::Raster* SpriteCache::rasterise(Entry& e, std::string_view name, int bucket) {
+    SurfacePtr surface;
+    if (e.kind == Entry::Kind::Svg) {
+        const bool wide = e.natural_w >= e.natural_h;
+        // Unlike IMG_Load_RW, the sized loader leaves its source open.
+        SDL_RWops* source = open_bytes(e.file);
+        surface.reset(IMG_LoadSizedSVG_RW(source, wide ? bucket : 0, wide ? 0 : bucket));
+        SDL_RWclose(source);
+    } else {
+        surface.reset(IMG_Load_RW(open_bytes(e.file), 1));
+    }
+    TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr);
+    if (!texture) {
+        if (!e.warned) {
+            Log::warning("sprite '" + std::string(name) + "' cannot be drawn: " + SDL_GetError());
+            e.warned = true;
+        }
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    ++rasters_created_;
+    // Evict before adding, so the eviction cannot move the raster handed back.
+    pixels_ += std::size_t(surface->w) * std::size_t(surface->h);
+    keep_within_budget();
+    e.rasters.push_back(Raster{bucket, std::move(texture), surface->w, surface->h, frame_});
+    return &e.rasters.back();
+}
+
+void SpriteCache::keep_within_budget() {
+    while (pixels_ > kPixelBudget) {
+        Entry* oldest_entry = nullptr;
+        std::size_t oldest = 0;
+        std::uint64_t oldest_use = std::numeric_limits<std::uint64_t>::max();
+        for (auto& [name, e] : entries_) {
+            for (std::size_t i = 0; i < e.rasters.size(); ++i) {
+                if (e.rasters[i].last_used < oldest_use) {
+                    oldest_use = e.rasters[i].last_used;
+                    oldest_entry = &e;
+                    oldest = i;
+                }
+            }
+        }
+        // Everything left is on screen this frame; going over beats drawing holes.
+        if (!oldest_entry || oldest_use >= frame_) return;
+        const Raster& r = oldest_entry->rasters[oldest];
+        pixels_ -= std::size_t(r.w) * std::size_t(r.h);
+        oldest_entry->rasters.erase(oldest_entry->rasters.begin() + std::ptrdiff_t(oldest));
+    }
+}
+
+}  // namespace lw::sdl

@@ -1,0 +1,65 @@
+#pragma once
+// Sprites rasterised from their SVG at about the size they are drawn, kept per size bucket so an
+// animated scale does not rasterise again every frame.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/sdl_handles.h"
+
+namespace lw::sdl {
+
+class SpriteCache {
+public:
+    struct Raster {
+        int bucket = 0;  // longer side in pixels; 0 for a bitmap kept at its own size
+        TexturePtr texture;
+        int w = 0, h = 0;
+        std::uint64_t last_used = 0;
+    };
+
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir);
+
+    // The image to draw name with at about w x h pixels, or nullptr if there is no such sprite.
+    // The first miss of a name draws a warning.
+    const Raster* raster(std::string_view name, float w, float h);
+    bool exists(std::string_view name);
+    // Marks the start of a frame: rasters drawn in the current frame are never evicted.
+    void next_frame() { ++frame_; }
+    std::size_t rasters_created() const { return rasters_created_; }
+
+    // Rasterised sizes are rounded up to a step that grows with the size.
+    static int size_bucket(float px);
+
+private:
+    struct Entry {
+        enum class Kind { Missing, Svg, Bitmap } kind = Kind::Missing;
+        std::vector<unsigned char> file;  // kept to rasterise further sizes, or again after eviction
+        float natural_w = 0, natural_h = 0;
+        std::vector<Raster> rasters;
+        bool warned = false;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    Entry& entry(std::string_view name);
+    Entry load(std::string_view name) const;
+    Raster* rasterise(Entry& e, std::string_view name, int bucket);
+    void keep_within_budget();
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path sprites_dir_;
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
+    std::uint64_t frame_ = 1;
+    std::size_t pixels_ = 0;
+    std::size_t rasters_created_ = 0;
+};
+
+}  // namespace lw::sdl

@@ -1,0 +1,170 @@
+#include <optional>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/window.h"
+
+namespace lw::sdl {
+
+namespace {
+
+// The video subsystem for as long as a window lives; audio holds its own.
+struct VideoSubsystem {
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    ~VideoSubsystem() {
+        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+const char* key_name(const SDL_Keysym& key) {
+    static constexpr const char* kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                               "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    static constexpr const char* kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    // The phone's back key arrives as a scancode with no useful key code on some devices.
+    if (key.scancode == SDL_SCANCODE_AC_BACK) return "Escape";
+    const SDL_Keycode k = key.sym;
+    // Letters by key code, so they follow the keyboard's layout.
+    if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
+    if (k >= SDLK_0 && k <= SDLK_9) return kDigits[k - SDLK_0];
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return kDigits[1 + (k - SDLK_KP_1)];
+    switch (k) {
+        case SDLK_KP_0: return "0";
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return "Escape";
+        case SDLK_F11: return "F11";
+        case SDLK_SPACE: return "Space";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Return";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        default: return nullptr;
+    }
+}
+
+class SdlWindow final : public Window {
+public:
+    SdlWindow(std::unique_ptr<VideoSubsystem> video, WindowPtr window, std::unique_ptr<SdlRenderer> renderer)
+        : video_(std::move(video)), window_(std::move(window)), renderer_(std::move(renderer)) {}
+
+    Renderer& renderer() override { return *renderer_; }
+
+    Vec2 size() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_.get(), &w, &h);
+        return {float(w), float(h)};
+    }
+
+    void toggle_fullscreen() override {
+        const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+        // Desktop full screen keeps the display mode, so switching is instant and windows survive.
+        if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::warning(std::string("cannot switch full screen: ") + SDL_GetError());
+    }
+
+    void poll(InputEvents& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: out.quit = true; break;
+                case SDL_KEYDOWN: key(e.key, out); break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    // Touches also come as made-up mouse events; the finger events report them.
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvents::PointerEvent::Down
+                                                          : InputEvents::PointerEvent::Up,
+                            {float(e.button.x), float(e.button.y)}, out);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    pointer(InputEvents::PointerEvent::Move, {float(e.motion.x), float(e.motion.y)}, out);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION: finger(e.tfinger, out); break;
+                default: break;
+            }
+        }
+    }
+
+private:
+    void key(const SDL_KeyboardEvent& e, InputEvents& out) {
+        if (e.repeat) return;
+        const char* name = key_name(e.keysym);
+        if (!name) return;
+        if (e.keysym.sym == SDLK_F11) toggle_fullscreen();
+        out.keys_down.emplace_back(name);
+    }
+
+    static void pointer(InputEvents::PointerEvent::Kind kind, Vec2 pos, InputEvents& out) {
+        out.pointer.push_back({kind, pos});
+    }
+
+    // The first finger down is the pointer until it lifts; other fingers are ignored, so a
+    // second touch cannot press a second button.
+    void finger(const SDL_TouchFingerEvent& e, InputEvents& out) {
+        // Finger positions are fractions of the window.
+        const Vec2 window = size();
+        const Vec2 pixels{e.x * window.x, e.y * window.y};
+        if (e.type == SDL_FINGERDOWN) {
+            if (finger_) return;
+            finger_ = e.fingerId;
+            pointer(InputEvents::PointerEvent::Down, pixels, out);
+            return;
+        }
+        if (!finger_ || *finger_ != e.fingerId) return;
+        if (e.type == SDL_FINGERUP) {
+            finger_.reset();
+            pointer(InputEvents::PointerEvent::Up, pixels, out);
+        } else {
+            pointer(InputEvents::PointerEvent::Move, pixels, out);
+        }
+    }
+
+    // Members go in reverse order: the renderer before its window, the window before video.
+    std::unique_ptr<VideoSubsystem> video_;
+    WindowPtr window_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::optional<SDL_FingerID> finger_;
+};
+
+}  // namespace
+
+}  // namespace lw::sdl
+
+namespace lw {
+
+std::unique_ptr<Window> Window::open(const std::filesystem::path& assets_dir, std::string title, int w, int h) {
+    auto video = std::make_unique<sdl::VideoSubsystem>();
+    if (!video->ok) {
+        Log::error(std::string("no video device: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A real mouse stays a mouse; touches are read as fingers only.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    sdl::WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                           SDL_WINDOW_RESIZABLE));
+    if (!window) {
+        Log::error(std::string("cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    sdl::RendererPtr renderer(
+        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) {
+        Log::warning(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC));
+    }
+    if (!renderer) {
+        Log::error(std::string("cannot create a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    auto drawing = std::make_unique<sdl::SdlRenderer>(std::move(renderer), assets_dir);
+    return std::make_unique<sdl::SdlWindow>(std::move(video), std::move(window), std::move(drawing));
+}
+
+}  // namespace lw
