@@ -1,0 +1,56 @@
+#include "command/FloatingText.h"
+
+#include "foundation/SmartPool.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace lw {
+
+namespace {
+constexpr const char* kTemplateName = "txt_floating";
+}  // namespace
+
+void FloatingText::on_enable() {
+    Animator* a = animator.get();
+    if (!a) return;
+    damageText = a->object().get<Text>();
+    // The animator was enabled first (it comes before this on the object), so it already plays
+    // its default clip from the start.
+    start_routine(_despawnAfter(a->current_clip_length()));
+}
+
+Routine FloatingText::_despawnAfter(float lifetime) {
+    co_await wait(lifetime);
+    SmartPool::Despawn(&object());
+}
+
+void FloatingText::remap(const CloneMap& m) {
+    Behaviour::remap(m);
+    m(animator);
+    m(damageText);
+}
+
+void FloatingText::SetText(std::string_view text) {
+    if (Text* t = damageText.get()) t->text = text;
+}
+
+Object* FloatingText::make_template() {
+    if (Object* existing = Engine::find_template(kTemplateName)) return existing;
+    Object* t = Engine::create_template(kTemplateName);
+    t->add<UIRect>(Vec2{1000, 80});
+    auto* text = t->add<Text>();
+    text->font_size = 44;
+    text->color = Color::rgba8(255, 224, 96);
+    text->outline = Color::rgba8(40, 18, 8, 240);
+    text->outline_width = 4;
+    auto* anim = t->add<Animator>();
+    anim->controller = Animations::get("floating_text");
+    if (!anim->controller) Log::warning("The animation \"floating_text\" is not loaded; floating texts vanish at once");
+    auto* ft = t->add<FloatingText>();
+    ft->animator = anim;
+    return t;
+}
+
+}  // namespace lw

@@ -1,0 +1,48 @@
+#include "command/FloatingTextController.h"
+
+#include "audio/GM_Sound.h"
+#include "command/FloatingText.h"
+#include "foundation/SmartPool.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+
+namespace lw {
+
+void FloatingTextController::start() { ins = this; }
+
+void FloatingTextController::update() {
+    if (Input::key_down("B")) CreateFloatingText("coming soon");
+}
+
+void FloatingTextController::remap(const CloneMap& m) {
+    Behaviour::remap(m);
+    m(canvas);
+    m(trans_txt);
+}
+
+void FloatingTextController::CreateFloatingText(std::string_view text) {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", 6);
+    Object* at = trans_txt.get();
+    Object* ui = canvas.get();
+    if (!popupText || !at || !ui) return;
+    Object* message = SmartPool::Spawn(popupText, at->position(), 0);
+    if (!message) return;
+    // Born under its pool's container, a reused one already on the canvas: either way its local
+    // placement is the spawn point's, since the spawn point sits directly on the canvas.
+    if (message->parent() != ui) message->set_parent(ui, false);
+    if (auto* ft = message->get<FloatingText>()) ft->SetText(text);
+}
+
+FloatingTextController* FloatingTextController::create_in_scene(Object& canvas_object, Vec2 spawn_at) {
+    Object* point = Engine::create("trans_txt", &canvas_object);
+    point->add<UIRect>(Vec2{10, 10});
+    point->set_local_position({spawn_at.x, spawn_at.y, 0});
+    auto* c = Engine::create("FloatingTextController")->add<FloatingTextController>();
+    c->popupText = FloatingText::make_template();
+    c->canvas = canvas_object.handle();
+    c->trans_txt = point->handle();
+    return c;
+}
+
+}  // namespace lw

@@ -1,0 +1,20 @@
+#pragma once
+// The addresses the menus open, authored in assets/settings.json and read once at start-up:
+//   {"store_url": "https://...", "privacy_url": "https://..."}
+// Other keys are left to whoever needs them.
+#include <filesystem>
+#include <string>
+
+namespace lw {
+
+struct AppSettings {
+    std::string store_url;    // the store page of the game (rate buttons)
+    std::string privacy_url;  // the privacy policy
+
+    // Throws ContentError naming the file, the JSON pointer and the fault when the file is missing,
+    // is not JSON or lacks an address.
+    static void load(const std::filesystem::path& file);
+    static const AppSettings& get();
+};
+
+}  // namespace lw

@@ -1,0 +1,26 @@
+#include "screens/Bt_Rate.h"
+
+#include "platform/system.h"
+#include "platform/ui.h"
+#include "screens/AppSettings.h"
+
+namespace lw {
+
+void Bt_Rate::awake() {
+    bt_rate = object().get<Button>();
+    Button* b = bt_rate.get();
+    if (!b) return;
+    Handle<Bt_Rate> self(this);
+    b->add_listener([self] {
+        if (Bt_Rate* r = self.get()) r->onClickButton();
+    });
+}
+
+void Bt_Rate::remap(const CloneMap& m) {
+    Behaviour::remap(m);
+    m(bt_rate);
+}
+
+void Bt_Rate::onClickButton() { System::open_url(AppSettings::get().store_url); }
+
+}  // namespace lw

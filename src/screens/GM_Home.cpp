@@ -1,0 +1,154 @@
+#include "screens/GM_Home.h"
+
+#include <charconv>
+
+#include "audio/GM_Sound.h"
+#include "foundation/Data.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/system.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "screens/LevelChoice.h"
+#include "screens/SceneNames.h"
+
+namespace lw {
+
+namespace {
+
+constexpr int kAdventureWorld = 4;
+constexpr float kShowSeconds = 0.4f, kHideSeconds = 0.2f;
+
+std::string decimal(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+void GM_Home::awake() {
+    const float music = Settings::get_float("voulum_music", 1);
+    const float sound = Settings::get_float("voulum_sound", 1);
+    Log::info(decimal(music) + " - " + decimal(sound));
+    if (Scrollbar* s = scrollMusic.get()) s->set_value(music);
+    if (Scrollbar* s = scrollSound.get()) s->set_value(sound);
+    if (Image* bar = imgBarMusic.get()) bar->fill_amount = music;
+    if (Image* bar = imgBarSound.get()) bar->fill_amount = sound;
+    // Once every adventure level is won the button replays the last one, and says so.
+    if (Text* t = txt_lv_adventure.get()) t->text = "Level " + std::to_string(next_playable_level(kAdventureWorld) + 1);
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(0);
+}
+
+void GM_Home::update() {
+    if (Input::key_down("Escape")) showQuit();
+}
+
+void GM_Home::remap(const CloneMap& m) {
+    Behaviour::remap(m);
+    m(bg_popup);
+    m(popup_option);
+    m(popup_quit);
+    m(popup_select_world);
+    m(txt_lv_adventure);
+    m(scrollMusic);
+    m(scrollSound);
+    m(imgBarMusic);
+    m(imgBarSound);
+}
+
+void GM_Home::btPlay(const std::string& scene) {
+    soundClickBT();
+    Engine::load_scene(scene);
+}
+
+void GM_Home::btAdventure() {
+    soundClickBT();
+    Data::setMap(kAdventureWorld);
+    Data::setCurLevel(next_playable_level(kAdventureWorld));
+    Engine::load_scene(scene_names::kGame);
+}
+
+void GM_Home::btShop() { btPlay(scene_names::kShop); }
+void GM_Home::btBet() { btPlay(scene_names::kBet); }
+
+void GM_Home::btRate() {
+    soundClickBT();
+    System::open_url(url);
+}
+
+void GM_Home::btPrivate() {
+    soundClickBT();
+    System::open_url(url_private);
+}
+
+void GM_Home::btSetting() {
+    soundClickBT();
+    soundClickBT();
+}
+
+void GM_Home::showOption() { start_routine(_showPopup(TYPE_POPUP::OPTION)); }
+
+void GM_Home::voulumMusic() {
+    const Scrollbar* s = scrollMusic.get();
+    if (!s) return;
+    if (Image* bar = imgBarMusic.get()) bar->fill_amount = s->value();
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setVoulumeMusic(s->value());
+}
+
+void GM_Home::voulumSound() {
+    const Scrollbar* s = scrollSound.get();
+    if (!s) return;
+    if (Image* bar = imgBarSound.get()) bar->fill_amount = s->value();
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setVoulumeSound(s->value());
+}
+
+void GM_Home::btOK() {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->saveVoulume();
+    start_routine(_hidePopup(TYPE_POPUP::OPTION));
+}
+
+void GM_Home::showSelectWorld() { start_routine(_showPopup(TYPE_POPUP::WORLD)); }
+void GM_Home::hideSelectWorld() { start_routine(_hidePopup(TYPE_POPUP::WORLD)); }
+void GM_Home::showQuit() { start_routine(_showPopup(TYPE_POPUP::QUIT)); }
+void GM_Home::btNo() { start_routine(_hidePopup(TYPE_POPUP::QUIT)); }
+
+void GM_Home::btQuit() { Engine::request_quit(0); }
+
+Object* GM_Home::popup(TYPE_POPUP type) const {
+    switch (type) {
+        case TYPE_POPUP::OPTION: return popup_option.get();
+        case TYPE_POPUP::QUIT: return popup_quit.get();
+        case TYPE_POPUP::WORLD: return popup_select_world.get();
+    }
+    return nullptr;
+}
+
+void GM_Home::soundClickBT() {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", 0);
+}
+
+Routine GM_Home::_showPopup(TYPE_POPUP type) {
+    soundClickBT();
+    Object* p = popup(type);
+    if (!p) co_return;
+    p->set_active(true);
+    Tween::scale(p, {1, 1, 1}, kShowSeconds, Ease::OutBounce);
+    co_await wait(kShowSeconds);
+    if (Object* bg = bg_popup.get()) bg->set_active(true);
+}
+
+Routine GM_Home::_hidePopup(TYPE_POPUP type) {
+    soundClickBT();
+    Object* p = popup(type);
+    if (!p) co_return;
+    Tween::scale(p, {0, 0, 0}, kHideSeconds, Ease::Linear);
+    co_await wait(kHideSeconds);
+    // Looked up again: no pointer to a scene object is kept across a wait.
+    if (Object* again = popup(type)) again->set_active(false);
+    if (Object* bg = bg_popup.get()) bg->set_active(false);
+}
+
+}  // namespace lw

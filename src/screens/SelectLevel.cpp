@@ -1,0 +1,99 @@
+#include "screens/SelectLevel.h"
+
+#include <algorithm>
+
+#include "audio/GM_Sound.h"
+#include "foundation/Data.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "screens/LevelChoice.h"
+#include "screens/SceneNames.h"
+
+namespace lw {
+
+void SelectLevel::awake() {
+    int w = Data::getMap();
+    lv = std::min(Data::getLevel(w), kLevelsPerWorld);
+    Object* panel = panel_lv.get();
+    const int n = panel ? panel->child_count() : 0;
+    txt_level.assign(static_cast<size_t>(n), {});
+    bt_level.assign(static_cast<size_t>(n), {});
+    name_map = {"swordsman", "panda", "Devil", "magician "};
+
+    if (w < 0 || static_cast<size_t>(w) >= std::min(sp_map.size(), name_map.size())) {
+        Log::warning("The level list has no world " + std::to_string(w) + "; showing world 0");
+        // Stored too, so a level chosen here is played in the world it was chosen from.
+        w = 0;
+        Data::setMap(w);
+        lv = std::min(Data::getLevel(w), kLevelsPerWorld);
+    }
+    if (Sprite* s = bg_map.get()) s->sprite = sp_map[static_cast<size_t>(w)];
+    if (Text* t = txt_name_map.get()) t->text = name_map[static_cast<size_t>(w)];
+
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<size_t>(i);
+        Object* child = panel->child(i);
+        Button* bt = child->get<Button>();
+        Object* label = child->child(0);
+        bt_level[k] = bt;
+        txt_level[k] = label ? label->get<Text>() : nullptr;
+        Image* look = child->get<Image>();
+        const size_t look_index = i > lv ? 1 : 0;
+        if (look && look_index < sp_bg_level.size()) look->sprite = sp_bg_level[look_index];
+        if (i > lv) {
+            if (label) label->set_active(false);
+            continue;
+        }
+        if (label) {
+            label->set_active(true);
+            if (Text* t = txt_level[k].get()) t->text = std::to_string(i + 1);
+            const int s = std::min(Data::getStarByLevel(w, i), label->child_count());
+            for (int c = 0; c < s; ++c) label->child(c)->set_active(true);
+        }
+        if (bt) {
+            bt->interactable = true;
+            onClickButton(*bt, i);
+        }
+    }
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(0);
+}
+
+void SelectLevel::remap(const CloneMap& m) {
+    Behaviour::remap(m);
+    m(panel_lv);
+    m(bg_map);
+    m(txt_name_map);
+    m(txt_level);
+    m(bt_level);
+}
+
+void SelectLevel::onClickButton(Button& bt, int i) {
+    Handle<SelectLevel> self(this);
+    bt.add_listener([self, i] {
+        if (SelectLevel* s = self.get()) s->btPlay(i);
+    });
+}
+
+void SelectLevel::btPlay(int ii_level) {
+    if (ii_level > lv) return;
+    soundClickBT();
+    Settings::set_int("is_adventure", 0);
+    // Once every level is won, lv reads one past the last level; that one does not exist.
+    Data::setCurLevel(std::min(ii_level, kLevelsPerWorld - 1));
+    Settings::flush();
+    Engine::load_scene(scene_names::kGame);
+}
+
+void SelectLevel::btBack() {
+    soundClickBT();
+    Engine::load_scene(scene_names::kHome);
+}
+
+void SelectLevel::soundClickBT() {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", 0);
+}
+
+}  // namespace lw

@@ -1,0 +1,208 @@
+#include "screens/GM_Home.h"
+
+#include <algorithm>
+
+#include "foundation/Data.h"
+#include "menu_fixture.h"
+#include "platform/engine.h"
+#include "platform/settings.h"
+
+namespace lw {
+namespace {
+
+class HomeTest : public test::MenuTest {
+protected:
+    void open_home() {
+        open("Home");
+        Audio::clear_records();
+    }
+    void show(const char* button) {
+        tap(button);
+        tick_seconds(kPopupSeconds);
+    }
+    static bool opened(const std::string& url) {
+        const auto& urls = System::opened_urls();
+        return std::find(urls.begin(), urls.end(), url) != urls.end();
+    }
+};
+
+TEST_F(HomeTest, AFreshMenuPlaysTheMenuMusicWithFullVolumesAndLevelOne) {
+    open("Home");
+    EXPECT_EQ(text_of("txt_lv_adventure"), "Level 1");
+    for (const char* bar : {"imgBarMusic", "imgBarSound"}) EXPECT_FLOAT_EQ(get<Image>(bar)->fill_amount, 1) << bar;
+    const auto& r = Audio::records();
+    ASSERT_FALSE(r.empty());
+    EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](const PlayRecord& p) { return p.source == "bg_music" && p.clip == "music_menu"; }));
+    EXPECT_TRUE(logged(LogLevel::Info, "1 - 1"));
+    for (const char* popup : {"popup_option", "popup_quit", "popup_select_world", "bg_popup"}) EXPECT_FALSE(shown(popup)) << popup;
+}
+
+TEST_F(HomeTest, TheMusicBarDraggedToAQuarterIsStoredByOKAndShownByTheNextMenusAlsoAfterARestart) {
+    open_home();
+    show("showOption");
+    drag("scrollMusic", 0.25f);
+    GM_Sound* gm = GM_Sound::ins.get();
+    EXPECT_NEAR(gm->volume_music, 0.25f, 1e-5f) << "the live volume follows the bar at once";
+    EXPECT_NEAR(get<Image>("imgBarMusic")->fill_amount, 0.25f, 1e-5f);
+    EXPECT_FLOAT_EQ(Settings::get_float("voulum_music", 1), 1) << "nothing is stored before OK";
+    EXPECT_FLOAT_EQ(gm->volume_sound, 1);
+
+    tap("btOK");
+    EXPECT_NEAR(Settings::get_float("voulum_music", -1), 0.25f, 1e-5f);
+    EXPECT_FLOAT_EQ(Settings::get_float("voulum_sound", -1), 1);
+    tick_seconds(kPopupSeconds);
+    EXPECT_FALSE(shown("popup_option"));
+
+    Engine::load_scene("Home");
+    tick(2);
+    EXPECT_NEAR(get<Scrollbar>("scrollMusic")->value(), 0.25f, 1e-5f);
+    EXPECT_NEAR(get<Image>("imgBarMusic")->fill_amount, 0.25f, 1e-5f);
+
+    // A restart: a new engine on the same save.
+    Engine::reset();
+    Settings::close();
+    Settings::open(save_dir);
+    register_menu_scenes();
+    open("Home");
+    EXPECT_NEAR(get<Image>("imgBarMusic")->fill_amount, 0.25f, 1e-5f);
+    EXPECT_NEAR(get<Scrollbar>("scrollMusic")->value(), 0.25f, 1e-5f);
+    EXPECT_NEAR(GM_Sound::ins->volume_music, 0.25f, 1e-5f);
+    EXPECT_FLOAT_EQ(get<Image>("imgBarSound")->fill_amount, 1);
+}
+
+TEST_F(HomeTest, EveryPopupBouncesInThenDimsTheMenuAndCanBeClosed) {
+    struct Case {
+        const char* open;
+        const char* close;
+        const char* popup;
+    };
+    for (Case c : {Case{"showOption", "btOK", "popup_option"}, Case{"showQuit", "btNo", "popup_quit"},
+                   Case{"showSelectWorld", "hideSelectWorld", "popup_select_world"}}) {
+        SCOPED_TRACE(c.popup);
+        open_home();
+        tap(c.open);
+        tick_seconds(0.2f);
+        EXPECT_TRUE(shown(c.popup));
+        EXPECT_FALSE(shown("bg_popup")) << "the dim comes once the bounce is over";
+        EXPECT_GT(find(c.popup)->local_scale().x, 0);
+        tick_seconds(0.25f);
+        EXPECT_TRUE(shown("bg_popup"));
+        EXPECT_FLOAT_EQ(find(c.popup)->local_scale().x, 1);
+        EXPECT_EQ(clicks(), 1);
+
+        tap(c.close);
+        tick_seconds(0.25f);
+        EXPECT_FALSE(shown(c.popup));
+        EXPECT_FALSE(shown("bg_popup"));
+        EXPECT_FLOAT_EQ(find(c.popup)->local_scale().x, 0);
+        EXPECT_EQ(clicks(), 2);
+    }
+}
+
+TEST_F(HomeTest, EscapeShowsTheQuitPopupAgainWhileItIsOpenAndNoClosesIt) {
+    open_home();
+    key("Escape");
+    tick_seconds(kPopupSeconds);
+    EXPECT_TRUE(shown("popup_quit"));
+    key("Escape");
+    tick_seconds(kPopupSeconds);
+    EXPECT_TRUE(shown("popup_quit"));
+    EXPECT_EQ(clicks(), 2) << "each press runs the show routine with its click";
+    tap("btNo");
+    tick_seconds(kPopupSeconds);
+    EXPECT_FALSE(shown("popup_quit"));
+    EXPECT_EQ(clicks(), 3);
+}
+
+TEST_F(HomeTest, QuitEndsTheRunWithCodeZeroAndNoClick) {
+    open_home();
+    show("showQuit");
+    Audio::clear_records();
+    tap("btQuit");
+    EXPECT_TRUE(Engine::quit_requested());
+    EXPECT_EQ(Engine::exit_code(), 0);
+    EXPECT_EQ(clicks(), 0);
+}
+
+TEST_F(HomeTest, TheAdventureButtonStartsTheAdventureWorldsNextLevelAndTheLastOnceAllAreWon) {
+    struct Case {
+        int stored_next;
+        const char* label;
+        int cur_level;
+    };
+    for (Case c : {Case{0, "Level 1", 0}, Case{7, "Level 8", 7}, Case{55, "Level 55", 54}}) {
+        SCOPED_TRACE(c.stored_next);
+        Data::setLevel(4, c.stored_next);
+        open_home();
+        EXPECT_EQ(text_of("txt_lv_adventure"), c.label);
+        tap("btAdventure");
+        EXPECT_EQ(Data::getMap(), 4);
+        EXPECT_EQ(Data::getCurLevel(), c.cur_level);
+        EXPECT_EQ(clicks(), 1);
+    }
+}
+
+TEST_F(HomeTest, AScenePlannedButNotYetInTheGameLogsAnErrorAndTheMenuStays) {
+    struct Case {
+        const char* button;
+        const char* scene;
+    };
+    for (Case c : {Case{"btAdventure", "Game"}, Case{"btShop", "Shop"}, Case{"btBet", "Bet"}}) {
+        SCOPED_TRACE(c.button);
+        open_home();
+        log_lines.clear();
+        tap(c.button);
+        tick(2);
+        EXPECT_TRUE(logged(LogLevel::Error, std::string("\"") + c.scene + "\""));
+        EXPECT_EQ(Engine::current_scene(), "Home");
+        EXPECT_EQ(clicks(), 1);
+        tap("showQuit");
+        tick_seconds(kPopupSeconds);
+        EXPECT_TRUE(shown("popup_quit")) << "the menu still answers";
+    }
+}
+
+TEST_F(HomeTest, RateAndPrivacyOpenTheAuthoredAddresses) {
+    struct Case {
+        const char* popup_button;  // nullptr: the button is on the menu itself
+        const char* button;
+        std::string url;
+    };
+    const AppSettings& a = AppSettings::get();
+    for (const Case& c : {Case{nullptr, "btRate", a.store_url}, Case{nullptr, "btPrivate", a.privacy_url},
+                          Case{"showQuit", "Bt_Rate", a.store_url}}) {
+        SCOPED_TRACE(c.button);
+        System::reset();
+        System::set_headless(true);
+        open_home();
+        if (c.popup_button) show(c.popup_button);
+        tap(c.button);
+        ASSERT_EQ(System::opened_urls().size(), 1u);
+        EXPECT_TRUE(opened(c.url));
+    }
+}
+
+TEST_F(HomeTest, TheGearOfTheOptionsClicksTwiceAndDoesNothingElse) {
+    open_home();
+    show("showOption");
+    Audio::clear_records();
+    tap("btSetting");
+    tick_seconds(kPopupSeconds);
+    EXPECT_EQ(clicks(), 2);
+    EXPECT_TRUE(shown("popup_option"));
+    EXPECT_EQ(Engine::current_scene(), "Home");
+}
+
+TEST_F(HomeTest, TheDevelopmentKeyBShowsComingSoon) {
+    open_home();
+    key("B");
+    const Object* message = nullptr;
+    for (Object* o : find("Canvas")->children())
+        if (o->name.rfind("txt_floating", 0) == 0 && o->active_in_hierarchy()) message = o;
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->get<Text>()->text, "coming soon");
+    EXPECT_EQ(one_shots("nope"), 1);
+}
+
+}  // namespace
+}  // namespace lw
