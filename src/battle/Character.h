@@ -68,6 +68,9 @@ private:
     void HitDamage(const Hit& hit);
     Routine _flashImage();
     Routine _dinhDoc();
+
+    // A copy of a query's hits for blows that may trigger further queries; its capacity is kept.
+    std::vector<Hit> hits_;
 };
 
 }  // namespace lw

@@ -35,6 +35,7 @@ public:
     Handle<Object> img_final_wave;
     bool isTest = false;
     std::vector<Handle<Object>> thanh_sap;    // the wall of each lane
+    std::vector<Handle<Object>> sensors;      // the sensor at each lane's wall, layer "defeat"
     Handle<Object> super_bullet;              // template: the collapsing wall's shot
     Handle<Object> eff_thanh_sap;             // template: collapse effect at a wall's child 0
     Handle<Object> eff_da_roi;                // template: falling rubble at its other children
@@ -96,7 +97,6 @@ private:
     Routine _ThanhSap(int stt, Handle<Object> trans_sapthanh);
     void showCountdown(bool shown);
 
-    RoutineId countdown_ = 0;
     RoutineId spawning_ = 0;
     std::vector<int> arrMonster;
 };

@@ -3,6 +3,7 @@
 // has run out, in melee through its animation or with projectiles, as a fixed fan or aimed at the
 // monsters within reach.
 #include <array>
+#include <vector>
 
 #include "battle/Character.h"
 
@@ -32,6 +33,9 @@ public:
 
 protected:
     void _shootBullet(float z, int _order);
+
+private:
+    std::vector<Hit> targets_;  // the aimed shot's targets; its capacity is kept
 };
 
 }  // namespace lw

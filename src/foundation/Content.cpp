@@ -1,0 +1,696 @@
+#include "foundation/Content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/Disable_Animation.h"
+#include "audio/Disable_Particle.h"
+#include "battle/BridgeHero.h"
+#include "battle/BridgeMonster.h"
+#include "battle/Bullet.h"
+#include "battle/BulletMonster.h"
+#include "battle/Hero.h"
+#include "battle/Monster.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/collider.h"
+#include "platform/content_error.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+
+namespace lw {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int kLevelsPerWorld = 55;
+// The engine ticks at 0.01 s; at double speed a tick is 0.02 s of game time.
+constexpr float kLongestTick = 0.02f;
+// Default combatant placement (see the scene layout): feet a little below the lane centre.
+constexpr Vec2 kSpriteSize{0.75f, 0.75f};
+constexpr Vec2 kSpritePivot{0.5f, 0.12f};
+constexpr Vec2 kColliderSize{0.4f, 0.5f};
+constexpr Vec2 kColliderOffset{0, 0.22f};
+
+enum class Kind { Monster, Hero, Bullet, BulletMonster, Effect };
+
+struct TemplateFile {
+    fs::path file;
+    json j;
+    std::string name;
+    Kind kind = Kind::Effect;
+    Object* obj = nullptr;
+};
+
+struct State {
+    std::vector<LevelProperties> worlds;
+    HeroCollection heroes;
+    ShopItemCollection packs;
+    std::map<std::string, Handle<Object>, std::less<>> templates;
+    bool loaded = false;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+const char* kind_word(Kind k) {
+    switch (k) {
+        case Kind::Monster: return "monster";
+        case Kind::Hero: return "hero";
+        case Kind::Bullet: return "bullet";
+        case Kind::BulletMonster: return "bullet_monster";
+        case Kind::Effect: return "effect";
+    }
+    return "";
+}
+
+std::string key_pointer(const std::string& ptr, std::string_view key) {
+    // JSON pointer escapes: "~" is "~0" and "/" is "~1".
+    std::string out = ptr + "/";
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+json read_json(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) throw ContentError(file, "", "the file is missing or cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+// One JSON object of a file, at a pointer; typed reads that name the place of every fault.
+class Node {
+public:
+    Node(const fs::path& file, const json& j, std::string ptr) : file_(file), j_(j), ptr_(std::move(ptr)) {
+        if (!j_.is_object()) fail("expected an object");
+    }
+
+    [[noreturn]] void fail(const std::string& fault) const { throw ContentError(file_, ptr_, fault); }
+    [[noreturn]] void fail(std::string_view key, const std::string& fault) const {
+        throw ContentError(file_, at(key), fault);
+    }
+    std::string at(std::string_view key) const { return key_pointer(ptr_, key); }
+    const fs::path& file() const { return file_; }
+    const std::string& ptr() const { return ptr_; }
+    bool has(std::string_view key) const { return j_.contains(key); }
+    const json& raw(std::string_view key) const {
+        auto it = j_.find(key);
+        if (it == j_.end()) fail(key, "is missing");
+        return *it;
+    }
+    Node object(std::string_view key) const { return Node(file_, raw(key), at(key)); }
+
+    int integer(std::string_view key, std::optional<int> def = std::nullopt, int min = INT32_MIN, int max = INT32_MAX) const {
+        if (!has(key)) {
+            if (def) return *def;
+            fail(key, "is missing");
+        }
+        const json& v = raw(key);
+        if (!v.is_number_integer()) fail(key, "expected a whole number");
+        const auto n = v.get<int64_t>();
+        if (n < min || n > max)
+            fail(key, "is " + std::to_string(n) + ", expected " + std::to_string(min) + " to " + std::to_string(max));
+        return static_cast<int>(n);
+    }
+    float number(std::string_view key, std::optional<float> def = std::nullopt, float min = -1e9f, float max = 1e9f) const {
+        if (!has(key)) {
+            if (def) return *def;
+            fail(key, "is missing");
+        }
+        const json& v = raw(key);
+        if (!v.is_number()) fail(key, "expected a number");
+        const auto n = v.get<float>();
+        if (!(n >= min && n <= max)) {
+            std::ostringstream os;
+            os << "is " << n << ", expected " << min << " to " << max;
+            fail(key, os.str());
+        }
+        return n;
+    }
+    bool flag(std::string_view key, bool def = false) const {
+        if (!has(key)) return def;
+        const json& v = raw(key);
+        if (!v.is_boolean()) fail(key, "expected true or false");
+        return v.get<bool>();
+    }
+    std::string text(std::string_view key, std::optional<std::string> def = std::nullopt) const {
+        if (!has(key)) {
+            if (def) return *def;
+            fail(key, "is missing");
+        }
+        const json& v = raw(key);
+        if (!v.is_string()) fail(key, "expected a text");
+        return v.get<std::string>();
+    }
+    Vec2 vec2(std::string_view key, Vec2 def) const {
+        if (!has(key)) return def;
+        const json& v = raw(key);
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) fail(key, "expected [x, y]");
+        return {v[0].get<float>(), v[1].get<float>()};
+    }
+    Color color(std::string_view key, Color def) const {
+        if (!has(key)) return def;
+        const json& v = raw(key);
+        if (!v.is_array() || v.size() != 4) fail(key, "expected [r, g, b, a], each 0 to 1");
+        float c[4];
+        for (size_t i = 0; i < 4; ++i) {
+            if (!v[i].is_number() || v[i].get<float>() < 0 || v[i].get<float>() > 1)
+                fail(key, "expected [r, g, b, a], each 0 to 1");
+            c[i] = v[i].get<float>();
+        }
+        return {c[0], c[1], c[2], c[3]};
+    }
+    const json& array(std::string_view key) const {
+        const json& v = raw(key);
+        if (!v.is_array()) fail(key, "expected an array");
+        return v;
+    }
+
+private:
+    const fs::path& file_;
+    const json& j_;
+    std::string ptr_;
+};
+
+bool sprite_exists(const fs::path& assets, const std::string& name) {
+    const fs::path dir = assets / "sprites";
+    return fs::exists(dir / (name + ".svg")) || fs::exists(dir / (name + ".png"));
+}
+
+std::string checked_sprite(const fs::path& assets, const Node& n, std::string_view key) {
+    std::string name = n.text(key);
+    if (!sprite_exists(assets, name)) n.fail(key, "no sprite named \"" + name + "\" in the sprites folder");
+    return name;
+}
+
+std::shared_ptr<const AnimationController> checked_controller(const fs::path& assets, const Node& n, std::string_view key) {
+    const std::string name = n.text(key);
+    auto c = Animations::get(name);
+    if (!c) n.fail(key, "no animation controller named \"" + name + "\" (assets/animations/" + name + ".json)");
+    for (const AnimationClip& clip : c->states)
+        for (const auto& k : clip.sprite)
+            if (!sprite_exists(assets, k.sprite))
+                n.fail(key, "the controller's clip \"" + clip.name + "\" shows the sprite \"" + k.sprite +
+                                "\", which is not in the sprites folder");
+    return c;
+}
+
+Sprite* add_sprite(const fs::path& assets, Object* obj, const Node& n, Vec2 size, Vec2 pivot) {
+    auto* s = obj->add<Sprite>();
+    s->sprite = checked_sprite(assets, n, "sprite");
+    s->size = n.vec2("size", size);
+    s->pivot = n.vec2("pivot", pivot);
+    s->color = n.color("color", Color::white());
+    s->order = n.integer("order", 0);
+    return s;
+}
+
+Kind kind_of(const Node& n) {
+    const std::string t = n.text("type");
+    for (Kind k : {Kind::Monster, Kind::Hero, Kind::Bullet, Kind::BulletMonster, Kind::Effect})
+        if (t == kind_word(k)) return k;
+    n.fail("type", "is \"" + t + "\", expected monster, hero, bullet, bullet_monster or effect");
+}
+
+// The fields Character holds, and the parts every combatant has: the root's box collider and the
+// sprite child with its animator (and, for ranged ones, a shooting point).
+void build_combatant(const fs::path& assets, TemplateFile& t, Character& c, const char* layer) {
+    Node n(t.file, t.j, "");
+    Object* root = t.obj;
+    auto* col = root->add<Collider>();
+    col->set_layer(layer);
+    col->size = n.vec2("collider_size", kColliderSize);
+    col->offset = n.vec2("collider_offset", kColliderOffset);
+    if (col->size.x <= 0 || col->size.y <= 0) n.fail("collider_size", "expected a positive width and height");
+
+    Object* sprite = Engine::create_template("sprite", root);
+    add_sprite(assets, sprite, n, kSpriteSize, kSpritePivot);
+    auto* anim = sprite->add<Animator>();
+    anim->controller = checked_controller(assets, n, "animation");
+    c.animator = anim;
+
+    c.maxHealth = n.integer("maxHealth", std::nullopt, 1);
+    c.attackDamage = n.integer("attackDamage", 0, 0);
+    c.attackRange = n.number("attackRange", 0.f, 0.f, 20.f);
+    c.attackSpeed = n.number("attackSpeed", 1.f, 0.05f, 60.f);
+    c.aoeRange = n.number("aoeRange", 0.f, 0.f, 20.f);
+    if (n.has("shootPosition")) {
+        Object* shoot = Engine::create_template("shoot", root);
+        shoot->set_local_position({n.vec2("shootPosition", {}), 0});
+        c.shootPosition = shoot->handle();
+    }
+}
+
+void build_monster(const fs::path& assets, TemplateFile& t) {
+    Node n(t.file, t.j, "");
+    auto* m = t.obj->add<Monster>();
+    build_combatant(assets, t, *m, "enemy");
+    m->direction = Direction::RightToLeft;
+    m->enemyLayer = Layers::mask({"hero"});
+    m->modeIndex = n.integer("modeIndex", 0);
+    m->bonusCoin = n.integer("bonusCoin", 0, 0);
+    m->movementSpeed = n.number("movementSpeed", std::nullopt, 0.f, 10.f);
+    m->totalChild = n.integer("totalChild", 0, 0, 20);
+    if (m->modeIndex == Monster::kModeSplits && (m->totalChild < 1 || !n.has("childMonster")))
+        n.fail("totalChild", "a splitting monster (modeIndex 4) needs totalChild of 1 or more and a childMonster");
+    t.obj->child(0)->add<BridgeMonster>();
+    if (n.flag("thread")) {
+        auto* line = t.obj->add<LineRenderer>();
+        line->enabled = false;
+        line->width = 0.025f;
+        line->color = Color::rgba8(235, 235, 245, 230);
+        m->thread = line;
+    }
+}
+
+void build_hero(const fs::path& assets, TemplateFile& t) {
+    Node n(t.file, t.j, "");
+    auto* h = t.obj->add<Hero>();
+    build_combatant(assets, t, *h, "hero");
+    h->direction = Direction::LeftToRight;
+    h->enemyLayer = Layers::mask({"enemy"});
+    h->slowSpeed = n.integer("slowSpeed", 0, 0, 100);
+    h->max_bullet = n.integer("max_bullet", 1, INT32_MIN, Hero::kMaxBullet);
+    h->type_shoot = n.integer("type_shoot", 0);
+    h->modeIndex = n.integer("modeIndex", 0);
+    auto* bridge = t.obj->child(0)->add<BridgeHero>();
+    if (n.has("attack_sound")) {
+        const std::string clip = n.text("attack_sound");
+        bridge->clip = Audio::clip(clip);
+        // A run without synthesised sounds (tests) has no clips at all; then there is nothing to check.
+        if (!bridge->clip && !Audio::clip_names().empty()) n.fail("attack_sound", "no sound clip named \"" + clip + "\"");
+    }
+}
+
+void build_bullet(const fs::path& assets, TemplateFile& t) {
+    Node n(t.file, t.j, "");
+    auto* b = t.obj->add<Bullet>();
+    b->isDestroy = n.flag("isDestroy");
+    b->isNone = n.flag("isNone");
+    b->isEffParticle = n.flag("isEffParticle");
+    b->distance = n.number("distance", 0.2f, 0.01f, 5.f);
+    b->speed = n.number("speed", std::nullopt, 0.f, 100.f);
+    b->f_move_back = n.number("f_move_back", 0.f, 0.f, 100.f);
+    if (!b->isNone) add_sprite(assets, t.obj, n, {0.4f, 0.2f}, {0.5f, 0.5f});
+    if (n.has("animation")) t.obj->add<Animator>()->controller = checked_controller(assets, n, "animation");
+}
+
+void build_bullet_monster(const fs::path& assets, TemplateFile& t) {
+    Node n(t.file, t.j, "");
+    auto* b = t.obj->add<BulletMonster>();
+    b->isNone = n.flag("isNone");
+    b->isSuper = n.flag("isSuper");
+    b->distance = n.number("distance", 0.2f, 0.01f, 5.f);
+    b->speed = n.number("speed", std::nullopt, 0.f, 100.f);
+    if (!n.has("eff_bullet")) n.fail("eff_bullet", "is missing: a monster's projectile always shows its hit");
+    if (!b->isNone) add_sprite(assets, t.obj, n, {0.4f, 0.2f}, {0.5f, 0.5f});
+    if (n.has("animation")) t.obj->add<Animator>()->controller = checked_controller(assets, n, "animation");
+}
+
+bool ends_itself(const AnimationController& c) {
+    // Follows the chain of states from the default one; an effect returns to the pool when one of
+    // them calls DisableObj.
+    const AnimationClip* clip = c.find(c.default_state);
+    for (size_t steps = 0; clip && steps <= c.states.size(); ++steps) {
+        for (const auto& e : clip->events)
+            if (e.name == "DisableObj") return true;
+        if (clip->loop || clip->next.empty()) return false;
+        clip = c.find(clip->next);
+    }
+    return false;
+}
+
+void build_effect(const fs::path& assets, TemplateFile& t) {
+    Node n(t.file, t.j, "");
+    if (n.has("sprite")) add_sprite(assets, t.obj, n, {0.5f, 0.5f}, {0.5f, 0.5f});
+    if (n.has("particle")) {
+        Node p = n.object("particle");
+        auto* pr = t.obj->add<ParticleRenderer>();
+        pr->sprite = checked_sprite(assets, p, "sprite");
+        pr->count = p.integer("count", 8, 1, 64);
+        pr->lifetime = p.number("lifetime", 0.5f, 0.05f, 10.f);
+        pr->speed_min = p.number("speed_min", 0.5f, 0.f, 20.f);
+        pr->speed_max = p.number("speed_max", 1.5f, pr->speed_min, 20.f);
+        pr->size_start = p.number("size_start", 0.15f, 0.f, 5.f);
+        pr->size_end = p.number("size_end", 0.02f, 0.f, 5.f);
+        pr->color_start = p.color("color_start", Color::white());
+        pr->color_end = p.color("color_end", {1, 1, 1, 0});
+        pr->gravity = p.number("gravity", -2.f, -50.f, 50.f);
+    }
+    if (!n.has("sprite") && !n.has("particle")) n.fail("an effect needs a \"sprite\" or a \"particle\" burst to show");
+    std::shared_ptr<const AnimationController> anim;
+    if (n.has("animation")) {
+        anim = checked_controller(assets, n, "animation");
+        t.obj->add<Animator>()->controller = anim;
+    }
+    const bool persistent = n.flag("persistent");
+    if (persistent) return;
+    if (n.has("lifetime")) {
+        t.obj->add<Disable_Particle>()->time = n.number("lifetime", std::nullopt, 0.01f, 60.f);
+    } else if (anim && ends_itself(*anim)) {
+        t.obj->add<Disable_Animation>();
+    } else {
+        n.fail("an effect goes back to the pool: give it a \"lifetime\", an animation whose clips end in a "
+               "DisableObj event, or mark it \"persistent\"");
+    }
+}
+
+// --- references between templates, once all exist
+
+Handle<Object> reference(const std::map<std::string, TemplateFile*, std::less<>>& by_name, const Node& n,
+                         std::string_view key, Kind expected, bool required = false) {
+    if (!n.has(key)) {
+        if (required) n.fail(key, "is missing");
+        return {};
+    }
+    const std::string name = n.text(key);
+    auto it = by_name.find(name);
+    if (it == by_name.end()) n.fail(key, "no template named \"" + name + "\"");
+    if (it->second->kind != expected)
+        n.fail(key, "\"" + name + "\" is a " + kind_word(it->second->kind) + " template, expected a " + kind_word(expected));
+    return it->second->obj->handle();
+}
+
+bool is_damage_event(const std::string& e) {
+    return e == "MeleeDamage" || e == "MeleeDamageAll" || e == "RangeDamage" || e == "AoeDamage";
+}
+
+// The damage of a blow must land while the blow is still being struck: in the first half of the
+// "fight" clip, and no later than half the attack interval, so that a poisoned combatant (half
+// animation speed) still lands it before its next attack restarts the clip.
+void check_fight_clip(const TemplateFile& t, const Character& c, bool attacks) {
+    Node n(t.file, t.j, "");
+    const AnimationController& ctl = *c.animator->controller;
+    const AnimationClip* fight = ctl.find("fight");
+    if (!fight) {
+        if (attacks) n.fail("animation", "the controller \"" + ctl.name + "\" has no \"fight\" clip");
+        return;
+    }
+    bool lands = false;
+    for (const auto& e : fight->events) {
+        if (!is_damage_event(e.name)) continue;
+        lands = true;
+        if (e.name == "RangeDamage" && !c.projectile)
+            n.fail("projectile", "is missing: the \"fight\" clip of \"" + ctl.name + "\" fires RangeDamage");
+        if (e.t > fight->length / 2) {
+            std::ostringstream os;
+            os << "the \"fight\" clip of \"" << ctl.name << "\" lands " << e.name << " at " << e.t
+               << " s, after the first half of its " << fight->length << " s";
+            n.fail("animation", os.str());
+        }
+        if (e.t > c.attackSpeed / 2) {
+            std::ostringstream os;
+            os << "the \"fight\" clip of \"" << ctl.name << "\" lands " << e.name << " at " << e.t
+               << " s, later than half the attackSpeed of " << c.attackSpeed << " s";
+            n.fail("attackSpeed", os.str());
+        }
+    }
+    if (attacks && !lands)
+        n.fail("animation", "the \"fight\" clip of \"" + ctl.name + "\" has no damage event (MeleeDamage, "
+                            "MeleeDamageAll, RangeDamage or AoeDamage)");
+}
+
+void resolve(const std::map<std::string, TemplateFile*, std::less<>>& by_name, TemplateFile& t) {
+    Node n(t.file, t.j, "");
+    switch (t.kind) {
+        case Kind::Monster: {
+            auto* m = t.obj->get<Monster>();
+            m->effTakeDamage = reference(by_name, n, "effTakeDamage", Kind::Effect);
+            m->effDie = reference(by_name, n, "effDie", Kind::Effect);
+            m->projectile = reference(by_name, n, "projectile", Kind::BulletMonster);
+            m->childMonster = reference(by_name, n, "childMonster", Kind::Monster);
+            if (Object* child = m->childMonster.get()) {
+                if (child == t.obj) n.fail("childMonster", "a monster cannot split into itself");
+                if (child->get<Monster>()->modeIndex == Monster::kModeSplits)
+                    n.fail("childMonster", "the children of a split must not split again, or a wave could never end");
+            }
+            if (m->projectile && !m->shootPosition) n.fail("shootPosition", "is missing for a monster with a projectile");
+            if (!m->animator->controller->find("run"))
+                n.fail("animation", "the controller \"" + m->animator->controller->name + "\" has no \"run\" clip");
+            check_fight_clip(t, *m, m->modeIndex != Monster::kModeNeverStops);
+            break;
+        }
+        case Kind::Hero: {
+            auto* h = t.obj->get<Hero>();
+            h->effTakeDamage = reference(by_name, n, "effTakeDamage", Kind::Effect);
+            h->effDie = reference(by_name, n, "effDie", Kind::Effect);
+            h->eff_skill = reference(by_name, n, "eff_skill", Kind::Effect);
+            h->projectile = reference(by_name, n, "projectile", Kind::Bullet);
+            if (h->projectile && !h->shootPosition) n.fail("shootPosition", "is missing for a hero with a projectile");
+            check_fight_clip(t, *h, h->modeIndex != Hero::kModeBlocker);
+            break;
+        }
+        case Kind::Bullet:
+            t.obj->get<Bullet>()->eff_bullet = reference(by_name, n, "eff_bullet", Kind::Effect);
+            break;
+        case Kind::BulletMonster:
+            t.obj->get<BulletMonster>()->eff_bullet = reference(by_name, n, "eff_bullet", Kind::Effect, true);
+            break;
+        case Kind::Effect: break;
+    }
+}
+
+// A projectile looks for its victim with a short ray each tick; if it moved further than the ray
+// plus the narrowest target in one tick, it could fly through that target unseen.
+void check_projectile_reach(std::vector<TemplateFile>& files) {
+    float narrowest_monster = 1e9f, narrowest_hero = 1e9f;
+    for (auto& t : files) {
+        if (t.kind != Kind::Monster && t.kind != Kind::Hero) continue;
+        float& narrowest = t.kind == Kind::Monster ? narrowest_monster : narrowest_hero;
+        narrowest = std::min(narrowest, t.obj->get<Collider>()->size.x);
+    }
+    for (auto& t : files) {
+        float speed = 0, distance = 0, width = 0;
+        const char* targets = "";
+        if (auto* b = t.obj->get<Bullet>()) {
+            speed = b->speed, distance = b->distance, width = narrowest_monster, targets = "monster";
+        } else if (auto* bm = t.obj->get<BulletMonster>()) {
+            speed = bm->speed, distance = bm->distance, width = narrowest_hero, targets = "hero";
+        } else {
+            continue;
+        }
+        if (width > 1e8f) continue;
+        if (speed * kLongestTick > distance + width) {
+            std::ostringstream os;
+            os << "at double speed it moves " << speed * kLongestTick << " per tick, more than its ray distance "
+               << distance << " plus the narrowest " << targets << "'s width " << width << ": it could pass through";
+            throw ContentError(t.file, "/speed", os.str());
+        }
+    }
+}
+
+std::vector<TemplateFile> load_templates(const fs::path& assets) {
+    const fs::path dir = assets / "templates";
+    if (!fs::is_directory(dir)) throw ContentError(dir, "", "the templates folder is missing");
+    std::vector<fs::path> paths;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".json") paths.push_back(e.path());
+    std::sort(paths.begin(), paths.end());
+
+    std::vector<TemplateFile> files;
+    files.reserve(paths.size());
+    std::map<std::string, TemplateFile*, std::less<>> by_name;
+    for (const auto& p : paths) {
+        TemplateFile t;
+        t.file = p;
+        t.j = read_json(p);
+        t.name = p.stem().string();
+        Node n(t.file, t.j, "");
+        t.kind = kind_of(n);
+        files.push_back(std::move(t));
+    }
+    for (auto& t : files) {
+        auto [it, fresh] = by_name.emplace(t.name, &t);
+        if (!fresh) throw ContentError(t.file, "", "a template named \"" + t.name + "\" is also defined in " + it->second->file.string());
+    }
+    for (auto& t : files) {
+        t.obj = Engine::create_template(t.name);
+        switch (t.kind) {
+            case Kind::Monster: build_monster(assets, t); break;
+            case Kind::Hero: build_hero(assets, t); break;
+            case Kind::Bullet: build_bullet(assets, t); break;
+            case Kind::BulletMonster: build_bullet_monster(assets, t); break;
+            case Kind::Effect: build_effect(assets, t); break;
+        }
+    }
+    for (auto& t : files) resolve(by_name, t);
+    check_projectile_reach(files);
+    return files;
+}
+
+const TemplateFile* find_template(const std::vector<TemplateFile>& files, const std::string& name) {
+    for (const auto& t : files)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+Handle<Object> template_of_kind(const std::vector<TemplateFile>& files, const Node& n, std::string_view key,
+                                const std::string& name, Kind kind) {
+    const TemplateFile* t = find_template(files, name);
+    if (!t) n.fail(key, "no template named \"" + name + "\"");
+    if (t->kind != kind) n.fail(key, "\"" + name + "\" is a " + kind_word(t->kind) + " template, expected a " + kind_word(kind));
+    return t->obj->handle();
+}
+
+Wave load_wave(const Node& n, const Level& level) {
+    Wave w;
+    w.monsterNumber = n.integer("monsterNumber", std::nullopt, 1, 10000);
+    w.delayTimeSpawn = n.number("delayTimeSpawn", std::nullopt, 0.f, 600.f);
+    w.strMonster = n.text("strMonster");
+    std::vector<int> kinds;
+    int bad = 0;
+    if (!parse_kind_list(w.strMonster, kinds, &bad))
+        n.fail("strMonster", "piece " + std::to_string(bad) + " of \"" + w.strMonster + "\" is not a decimal whole number");
+    for (int k : kinds)
+        if (k < 0 || k >= static_cast<int>(level.monster.size()))
+            n.fail("strMonster", "kind " + std::to_string(k) + " is not an index of \"monster\" (" +
+                                     std::to_string(level.monster.size()) + " kinds)");
+    return w;
+}
+
+Level load_level(const Node& n, const std::vector<TemplateFile>& files) {
+    Level L;
+    L.delayOnWave = n.integer("delayOnWave", std::nullopt, 0, 600);
+    L.startGold = n.integer("startGold", std::nullopt, 0);
+    L.winGold = n.integer("winGold", std::nullopt, 0);
+    const json& monsters = n.array("monster");
+    if (monsters.empty()) n.fail("monster", "a level needs at least one monster kind");
+    for (size_t i = 0; i < monsters.size(); ++i) {
+        const std::string ptr = n.at("monster") + "/" + std::to_string(i);
+        if (!monsters[i].is_string()) throw ContentError(n.file(), ptr, "expected a template name");
+        const TemplateFile* t = find_template(files, monsters[i].get<std::string>());
+        if (!t) throw ContentError(n.file(), ptr, "no template named \"" + monsters[i].get<std::string>() + "\"");
+        if (t->kind != Kind::Monster)
+            throw ContentError(n.file(), ptr, "\"" + t->name + "\" is a " + kind_word(t->kind) + " template, expected a monster");
+        L.monster.push_back(t->obj->handle());
+    }
+    const json& drops = n.array("isDrop");
+    if (drops.size() != monsters.size())
+        n.fail("isDrop", "has " + std::to_string(drops.size()) + " entries, \"monster\" has " + std::to_string(monsters.size()));
+    for (size_t i = 0; i < drops.size(); ++i) {
+        const std::string ptr = n.at("isDrop") + "/" + std::to_string(i);
+        if (!drops[i].is_boolean()) throw ContentError(n.file(), ptr, "expected true or false");
+        const bool drop = drops[i].get<bool>();
+        if (drop && !L.monster[i]->get<Monster>()->thread)
+            throw ContentError(n.file(), ptr, "\"" + L.monster[i]->name + "\" drops but has no thread (\"thread\": true in its template)");
+        L.isDrop.push_back(drop);
+    }
+    const json& waves = n.array("wave");
+    if (waves.empty()) n.fail("wave", "a level needs at least one wave");
+    for (size_t i = 0; i < waves.size(); ++i)
+        L.wave.push_back(load_wave(Node(n.file(), waves[i], n.at("wave") + "/" + std::to_string(i)), L));
+    return L;
+}
+
+LevelProperties load_world(const fs::path& file, const std::vector<TemplateFile>& files) {
+    const json j = read_json(file);
+    Node n(file, j, "");
+    LevelProperties lp;
+    lp.isCooldown = n.flag("isCooldown");
+    const json& levels = n.array("level");
+    if (levels.size() != kLevelsPerWorld)
+        n.fail("level", "has " + std::to_string(levels.size()) + " levels, a world has " + std::to_string(kLevelsPerWorld));
+    for (size_t i = 0; i < levels.size(); ++i)
+        lp.level.push_back(load_level(Node(file, levels[i], "/level/" + std::to_string(i)), files));
+    return lp;
+}
+
+HeroCollection load_heroes(const fs::path& assets, const std::vector<TemplateFile>& files) {
+    const fs::path file = assets / "catalogs" / "heroes.json";
+    const json j = read_json(file);
+    Node n(file, j, "");
+    HeroCollection hc;
+    const json& list = n.array("hero");
+    if (list.empty()) n.fail("hero", "the catalog needs at least one hero");
+    for (size_t i = 0; i < list.size(); ++i) {
+        Node h(file, list[i], "/hero/" + std::to_string(i));
+        HeroCollection::Hero e;
+        e.price = h.integer("price", std::nullopt, 0);
+        e.sell = h.integer("sell", std::nullopt, 0);
+        e.icon = checked_sprite(assets, h, "icon");
+        e.spChoseHero = checked_sprite(assets, h, "spChoseHero");
+        e.hero = template_of_kind(files, h, "hero", h.text("hero"), Kind::Hero);
+        e.name_hero = h.text("name_hero");
+        e.cooldown = h.number("cooldown", std::nullopt, 0.f, 600.f);
+        e.ruby = h.integer("ruby", std::nullopt, 0);
+        hc.hero.push_back(std::move(e));
+    }
+    return hc;
+}
+
+ShopItemCollection load_packs(const fs::path& assets, int hero_count) {
+    const fs::path file = assets / "catalogs" / "ruby_packs.json";
+    const json j = read_json(file);
+    Node n(file, j, "");
+    ShopItemCollection sc;
+    const json& list = n.array("items");
+    if (list.empty()) n.fail("items", "the shop needs at least one pack");
+    for (size_t i = 0; i < list.size(); ++i) {
+        Node p(file, list[i], "/items/" + std::to_string(i));
+        ShopItemCollection::Item it;
+        it.ruby = p.integer("ruby", std::nullopt, 1);
+        it.id_hero = p.integer("id_hero", 0, 0, hero_count - 1);
+        it.name_pack = p.text("name_pack", "");
+        it.price = p.text("price", "");
+        sc.items.push_back(std::move(it));
+    }
+    return sc;
+}
+
+}  // namespace
+
+void Content::load(const fs::path& assets) {
+    State fresh;
+    std::vector<TemplateFile> files = load_templates(assets);
+    for (int w = 0; w < kWorldCount; ++w)
+        fresh.worlds.push_back(load_world(assets / "levels" / ("world" + std::to_string(w) + ".json"), files));
+    fresh.heroes = load_heroes(assets, files);
+    fresh.packs = load_packs(assets, static_cast<int>(fresh.heroes.hero.size()));
+    for (auto& t : files) fresh.templates.emplace(t.name, t.obj->handle());
+    fresh.loaded = true;
+    S() = std::move(fresh);
+}
+
+bool Content::loaded() { return S().loaded; }
+const HeroCollection& Content::heroes() { return S().heroes; }
+const ShopItemCollection& Content::ruby_packs() { return S().packs; }
+int Content::world_count() { return static_cast<int>(S().worlds.size()); }
+const std::vector<LevelProperties>& Content::worlds() { return S().worlds; }
+
+const LevelProperties& Content::world(int w) {
+    static const LevelProperties empty;
+    const auto& worlds = S().worlds;
+    if (worlds.empty()) return empty;
+    return worlds[static_cast<size_t>(std::clamp(w, 0, static_cast<int>(worlds.size()) - 1))];
+}
+
+Object* Content::get_template(std::string_view name) {
+    const auto& t = S().templates;
+    auto it = t.find(name);
+    return it == t.end() ? nullptr : it->second.get();
+}
+
+}  // namespace lw
