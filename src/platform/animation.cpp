@@ -70,6 +70,12 @@ const AnimationClip::Key* sample_span(const std::vector<AnimationClip::Key>& key
 }
 
 float lerp(float a, float b, float f) { return a + (b - a) * f; }
+
+bool read_flag(const json& state, const char* key, const std::filesystem::path& file, const std::string& ptr) {
+    if (!state.contains(key)) return false;
+    if (!state[key].is_boolean()) throw ContentError(file, ptr + "/" + key, "expected true or false");
+    return state[key].get<bool>();
+}
 }  // namespace
 
 const AnimationClip* AnimationController::find(std::string_view state) const {
@@ -99,8 +105,8 @@ std::shared_ptr<const AnimationController> Animations::parse(const std::string& 
         if (!sj.contains("length") || !sj["length"].is_number() || sj["length"].get<float>() <= 0)
             throw ContentError(file, p + "/length", "expected a positive number of seconds");
         clip.length = sj["length"].get<float>();
-        clip.loop = sj.value("loop", false);
-        clip.realtime = sj.value("realtime", false);
+        clip.loop = read_flag(sj, "loop", file, p);
+        clip.realtime = read_flag(sj, "realtime", file, p);
         if (sj.contains("next")) {
             if (!sj["next"].is_string()) throw ContentError(file, p + "/next", "expected a state name");
             clip.next = sj["next"].get<std::string>();
@@ -235,13 +241,15 @@ void Animator::advance(float scaled_dt, float real_dt) {
         time_ = to;
         fire(from, to, false);
     } else if (clip_->loop) {
+        // An event at the very end belongs to the pass that reaches it; the next pass starts at 0.
         const AnimationClip* clip = clip_;
         time_ = clip_->length;
-        fire(from, clip_->length, false);
+        fire(from, clip_->length, true);
         if (!object().active_in_hierarchy() || clip_ != clip) return;
         time_ = std::fmod(to, clip_->length);
         fire(0, time_, false);
     } else {
+        if (from >= clip_->length) return;  // holding the last frame; its events have fired
         const AnimationClip* clip = clip_;
         time_ = clip_->length;
         fire(from, clip_->length, true);

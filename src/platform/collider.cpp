@@ -32,8 +32,14 @@ uint64_t next_collider_order() {
 }
 }  // namespace
 
+// Ties of distance go by creation, so the order is taken when the collider is made, not when
+// its object is first shown (a pool makes its objects long before it shows them).
+Collider::Collider() { proxy_.order = next_collider_order(); }
+
 Collider::Collider(const Collider& o)
-    : Component(o), shape(o.shape), offset(o.offset), size(o.size), radius(o.radius), layer_(o.layer_), enabled_(o.enabled_) {}
+    : Component(o), shape(o.shape), offset(o.offset), size(o.size), radius(o.radius), layer_(o.layer_), enabled_(o.enabled_) {
+    proxy_.order = next_collider_order();
+}
 
 Collider::~Collider() {
     if (proxy_.in_world) P().world.remove(&proxy_);
@@ -87,7 +93,6 @@ void Collider::sync() {
     proxy_.radius = b.w / 2;
     proxy_.layer = layer_;
     proxy_.user = reinterpret_cast<uint64_t>(this);
-    if (proxy_.order == 0) proxy_.order = next_collider_order();
 }
 
 void Collider::on_activated() {

@@ -13,7 +13,7 @@ namespace lw {
 class Collider : public Component {
 public:
     LW_CLONEABLE(Collider)
-    Collider() = default;
+    Collider();
     Collider(const Collider& o);
     ~Collider() override;
 

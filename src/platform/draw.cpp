@@ -40,6 +40,7 @@ struct Item {
     uint64_t seq;
     enum Kind { SpriteItem, LineItem, ParticleItem } kind;
     const Component* c;
+    uint32_t walk = 0;
 };
 
 std::vector<Item>& items() {
@@ -66,8 +67,13 @@ void draw_world(Renderer& r, const Camera& cam, Vec2 screen) {
     auto& list = items();
     list.clear();
     for (Object* root : Engine::roots()) collect(root);
-    std::stable_sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
-        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    // Ties keep the walk's order (an object's components, in their order). std::sort with the
+    // walk position as the last key does that without the buffer a stable sort allocates.
+    for (size_t i = 0; i < list.size(); ++i) list[i].walk = static_cast<uint32_t>(i);
+    std::sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.seq != b.seq) return a.seq < b.seq;
+        return a.walk < b.walk;
     });
     float ppu = cam.pixels_per_unit(screen);
     for (const Item& it : list) {

@@ -1,0 +1,267 @@
+// The animation player: events at their time once per pass, looping and following states, real
+// time clips, speed, keyframes, events that hide their own object, and broken clip files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/content_error.h"
+#include "platform/graphics.h"
+#include "support/engine_fixture.h"
+
+namespace lw::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Writes "Event@tick" for every named call it receives.
+class Listener : public Behaviour {
+public:
+    LW_CLONEABLE(Listener)
+    Listener(Lines* out_, std::function<void(Listener&, std::string_view)> react_ = nullptr)
+        : out(out_), react(std::move(react_)) {}
+    Lines* out;
+    std::function<void(Listener&, std::string_view)> react;
+    void on_message(std::string_view m) override {
+        out->push_back(std::string(m) + "@" + std::to_string(Time::frame_count()));
+        if (react) react(*this, m);
+    }
+};
+
+// Event times sit away from tick edges: a tick advances the clip over [t, t + 0.01).
+constexpr const char* kHero = R"({
+  "default": "idle",
+  "states": {
+    "idle":   {"length": 0.1, "loop": true,
+               "events": [[0, "Begin"], [0.025, "Hit"], [0.1, "End"]]},
+    "attack": {"length": 0.05, "next": "idle", "events": [[0.015, "RangeDamage"], [0.05, "Done"]]},
+    "death":  {"length": 0.05, "events": [[0.05, "Dead"]]},
+    "press":  {"length": 0.05, "realtime": true, "events": [[0.025, "Pressed"]]},
+    "slow":   {"length": 1, "events": [[0.0975, "Mark"]]},
+    "walk":   {"length": 0.1, "loop": true,
+               "sprite": [[0, "walk_a"], [0.05, "walk_b"]],
+               "offset": [[0, 0, 0], [0.1, 1, -2]]}
+  }
+})";
+
+class Animated : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Animations::add(Animations::parse("hero", kHero, "hero.json"));
+    }
+    // An object with a sprite, a listener and an animator on the hero's clips.
+    Animator* make(std::function<void(Listener&, std::string_view)> react = nullptr) {
+        Object* o = Engine::create("hero");
+        o->add<Sprite>();
+        o->add<Listener>(&events, std::move(react));
+        auto* a = o->add<Animator>();
+        a->controller = Animations::get("hero");
+        o->set_active(false);
+        o->set_active(true);  // starts the default state now that the clips are set
+        return a;
+    }
+    int count(std::string_view event) const {
+        int n = 0;
+        for (auto& e : events)
+            if (e.rfind(std::string(event) + "@", 0) == 0) ++n;
+        return n;
+    }
+    Lines events;
+};
+
+TEST_F(Animated, LoopingClipFiresEachEventOncePerPass) {
+    make();
+    tick(95);  // nine whole passes and most of a tenth
+    EXPECT_EQ(count("Begin"), 10);
+    EXPECT_EQ(count("Hit"), 10);
+    EXPECT_EQ(count("End"), 9) << "an event at the very end of a loop belongs to each pass";
+    Lines hits;
+    for (auto& e : events)
+        if (e.rfind("Hit@", 0) == 0) hits.push_back(e);
+    EXPECT_EQ(hits.front(), "Hit@3");
+    EXPECT_EQ(hits.back(), "Hit@93");
+}
+
+TEST_F(Animated, ClipThatEndsPlaysItsNextState) {
+    Animator* a = make();
+    a->play("attack");
+    events.clear();
+    tick(4);
+    EXPECT_EQ(events, (Lines{"RangeDamage@2"}));
+    EXPECT_TRUE(a->is_playing("attack"));
+    tick(4);
+    EXPECT_EQ(count("Done"), 1);
+    EXPECT_TRUE(a->is_playing("idle"));
+    EXPECT_FLOAT_EQ(a->current_clip_length(), 0.1f);
+    tick(40);
+    EXPECT_EQ(count("Done"), 1);
+    EXPECT_EQ(count("RangeDamage"), 1);
+    EXPECT_GE(count("Hit"), 4);
+}
+
+TEST_F(Animated, ClipWithoutANextStateHoldsItsEndAndFiresItsLastEventOnce) {
+    Animator* a = make();
+    a->play("death");
+    tick(30);
+    EXPECT_EQ(count("Dead"), 1);
+    EXPECT_TRUE(a->is_playing("death"));
+    EXPECT_FLOAT_EQ(a->state_time(), 0.05f);
+}
+
+TEST_F(Animated, RealTimeClipRunsWhileThePauseStopsGameTime) {
+    Animator* feedback = make();
+    feedback->play("press");
+    Animator* idle = make();
+    events.clear();
+    Time::set_time_scale(0);
+    tick(20);
+    EXPECT_EQ(events, (Lines{"Pressed@3"}));
+    EXPECT_EQ(idle->state_time(), 0.f);
+    Time::set_time_scale(1);
+    tick(1);
+    EXPECT_EQ(count("Begin"), 1);
+}
+
+TEST_F(Animated, SpeedAndTimeScaleStretchTheClip) {
+    struct Case {
+        float speed, scale;
+        int mark_tick;  // 0: never within the run
+    };
+    const Case cases[] = {{1, 1, 10}, {0.5f, 1, 20}, {2, 1, 5}, {1, 2, 5}, {0, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("speed " + std::to_string(c.speed) + ", scale " + std::to_string(c.scale));
+        Animator* a = make();
+        a->set_speed(c.speed);
+        a->play("slow");
+        Time::set_time_scale(c.scale);
+        uint64_t t0 = Time::frame_count();
+        events.clear();
+        tick(25);
+        Lines want;
+        if (c.mark_tick) want.push_back("Mark@" + std::to_string(t0 + c.mark_tick));
+        EXPECT_EQ(events, want);
+        a->object().set_active(false);
+    }
+}
+
+TEST_F(Animated, ObjectHiddenByAnEventFiresNoFurtherEvents) {
+    constexpr const char* kEffect = R"({"default": "show", "states": {"show": {"length": 0.1,
+        "events": [[0.022, "DisableObj"], [0.028, "After"]]}}})";
+    Animations::add(Animations::parse("effect", kEffect, "effect.json"));
+    Object* o = Engine::create("effect");
+    o->set_active(false);
+    o->add<Listener>(&events, [](Listener& l, std::string_view m) {
+        if (m == "DisableObj") l.object().set_active(false);
+    });
+    o->add<Listener>(&events);  // a second behaviour would hear the event after the first
+    auto* a = o->add<Animator>();
+    a->controller = Animations::get("effect");
+    o->set_active(true);
+    tick(10);
+    EXPECT_EQ(events, (Lines{"DisableObj@3"}));
+
+    // Shown again (the pool's next use), it plays its default state from the start.
+    o->set_active(true);
+    EXPECT_EQ(a->state_time(), 0.f);
+    tick(3);
+    EXPECT_EQ(events, (Lines{"DisableObj@3", "DisableObj@13"}));
+}
+
+TEST_F(Animated, PlayingRestartsAStateAndUnknownStatesAreReported) {
+    Animator* a = make();
+    tick(3);
+    a->play("idle");
+    EXPECT_EQ(a->state_time(), 0.f);
+    a->play("attack");
+    EXPECT_EQ(a->current_state(), "attack");
+    EXPECT_FLOAT_EQ(a->current_clip_length(), 0.05f);
+    a->play("fly");
+    EXPECT_TRUE(logged(LogLevel::Warning, "\"fly\""));
+    EXPECT_EQ(a->current_state(), "attack");
+
+    a->object().set_active(false);
+    a->object().set_active(true);
+    EXPECT_EQ(a->current_state(), "idle");
+}
+
+TEST_F(Animated, KeyframesSetTheSpriteAndInterpolateTheOffset) {
+    Animator* a = make();
+    a->play("walk");
+    auto* sprite = a->object().get<Sprite>();
+    EXPECT_EQ(sprite->sprite, "walk_a");
+    tick(3);  // 0.03 s
+    EXPECT_EQ(sprite->sprite, "walk_a");
+    EXPECT_NEAR(a->object().anim_offset.x, 0.3f, 1e-4f);
+    EXPECT_NEAR(a->object().anim_offset.y, -0.6f, 1e-4f);
+    tick(3);  // 0.06 s
+    EXPECT_EQ(sprite->sprite, "walk_b");
+    EXPECT_EQ(a->object().position(), (Vec3{0, 0, 0})) << "animation offsets are for drawing only";
+}
+
+TEST(AnimationFiles, BrokenClipNamesTheFileThePointerAndTheFault) {
+    struct Case {
+        const char* json;
+        const char* pointer;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {R"({"default": "a", "states": {"a": {"length": 1})", "", "not valid JSON"},
+        {R"([])", "", "expected an object"},
+        {R"({"default": "a"})", "/states", "named states"},
+        {R"({"default": "a", "states": {"a": {}}})", "/states/a/length", "positive number"},
+        {R"({"default": "a", "states": {"a": {"length": 0}}})", "/states/a/length", "positive number"},
+        {R"({"default": "a", "states": {"a": {"length": 1, "loop": "yes"}}})", "/states/a/loop", "true or false"},
+        {R"({"default": "a", "states": {"a": {"length": 1, "realtime": 1}}})", "/states/a/realtime", "true or false"},
+        {R"({"default": "a", "states": {"a": {"length": 1, "next": "b"}}})", "/states/a/next", "no state named \"b\""},
+        {R"({"default": "a", "states": {"a": {"length": 1, "offset": [[0, 1]]}}})", "/states/a/offset/0", "expected [t, 2 numbers]"},
+        {R"({"default": "a", "states": {"a": {"length": 1, "scale": [[0.5, 1, 1], [0.2, 1, 1]]}}})", "/states/a/scale/1/0",
+         "backwards"},
+        {R"({"default": "a", "states": {"a": {"length": 1, "color": [[0, 1, 1, "x", 1]]}}})", "/states/a/color/0/3",
+         "expected a number"},
+        {R"({"default": "a", "states": {"a": {"length": 1, "sprite": [[0, 3]]}}})", "/states/a/sprite/0", "\"sprite\""},
+        {R"({"default": "a", "states": {"a": {"length": 1, "events": [[2, "Hit"]]}}})", "/states/a/events/0/0",
+         "outside the clip"},
+        {R"({"default": "a", "states": {"a": {"length": 1, "events": [["Hit", 0.5]]}}})", "/states/a/events/0",
+         "[t, \"Operation\"]"},
+        {R"({"states": {"a": {"length": 1}}})", "/default", "default state"},
+        {R"({"default": "b", "states": {"a": {"length": 1}}})", "/default", "no state named \"b\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            Animations::parse("broken", c.json, "animations/broken.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file, "animations/broken.json");
+            EXPECT_EQ(e.pointer, c.pointer);
+            EXPECT_NE(e.fault.find(c.fault), std::string::npos) << e.fault;
+            EXPECT_NE(std::string(e.what()).find("animations/broken.json"), std::string::npos);
+        }
+    }
+}
+
+TEST(AnimationFiles, LoadingAFolderNamesTheBrokenFile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("lastwall-anim-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "good.json") << R"({"default": "a", "states": {"a": {"length": 1}}})";
+    std::ofstream(dir / "zbad.json") << R"({"default": "a", "states": {"a": {"length": -1}}})";
+    try {
+        Animations::load_dir(dir);
+        ADD_FAILURE() << "accepted";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.file, dir / "zbad.json");
+        EXPECT_EQ(e.pointer, "/states/a/length");
+    }
+    EXPECT_NE(Animations::get("good"), nullptr);
+    EXPECT_THROW(Animations::load_dir(dir / "missing"), ContentError);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lw::test
