@@ -1,0 +1,37 @@
+#include "command/CaiRiu.h"
+
+#include "command/BuildHero.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+
+namespace lw {
+
+void CaiRiu::on_enable() {
+    isUp = isDig = isBack = false;
+    vt_origin = object().position().xy();
+    target = Vec3{0, 0, 0};
+}
+
+void CaiRiu::update() {
+    if (!isUp) {
+        if (Camera* cam = Camera::main()) {
+            Vec3 p = cam->screen_to_world(Input::pointer_pixels(), Canvas::screen());
+            object().set_position({p.x, p.y, object().position().z});
+        }
+        if (Input::pointer_went_up()) {
+            isUp = isDig = true;
+            target = Vec3{vt_origin, 0};
+        }
+    }
+    if (isDig) {
+        isDig = false;
+        if (BuildHero* bar = BuildHero::ins.get()) bar->digHero();
+    }
+    if (isBack) {
+        object().set_position(target);
+        if (BuildHero* bar = BuildHero::ins.get()) bar->doneCairiu();
+    }
+}
+
+}  // namespace lw

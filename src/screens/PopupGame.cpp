@@ -1,0 +1,221 @@
+#include "screens/PopupGame.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "audio/GM_Sound.h"
+#include "battle/GM_Map.h"
+#include "command/BuildHero.h"
+#include "foundation/Content.h"
+#include "foundation/Data.h"
+#include "foundation/Launch.h"
+#include "platform/engine.h"
+#include "platform/tween.h"
+#include "screens/SceneNames.h"
+
+namespace lw {
+
+namespace {
+constexpr float kSmallIn = 0.1f;
+constexpr float kSmallOut = 0.2f;
+constexpr float kBigIn = 0.3f;
+constexpr float kStarIn = 0.2f;
+constexpr int kDoubleSpeedRubies = 2;
+constexpr int kStarValueBonus = 2;  // a stored star value is the star count plus 2
+constexpr int kLastLevel = 54;
+constexpr int kAdventureWorld = 4;
+constexpr int kSoundVictory = 2;
+constexpr int kSoundDefeat = 3;
+constexpr Vec3 kShown{1, 1, 1};
+constexpr Vec3 kHidden{0, 0, 0};
+
+void show(const Handle<Object>& h, bool shown) {
+    if (Object* o = h.get()) o->set_active(shown);
+}
+
+void setText(const Handle<Text>& h, int value) {
+    if (Text* t = h.get()) t->text = std::to_string(value);
+}
+
+void playBg(int i) {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("bg", i);
+}
+}  // namespace
+
+void PopupGame::awake() {
+    ins = this;
+    mapId = Data::getMap();
+    cur_lv = Data::getCurLevel();
+    if (Button* b = bt_speed.get()) lock_speed = b->object().child(0);
+    if (Data::IsSpeed()) setActiveBtSpeed();
+    if (Button* b = bt_speed.get()) {
+        Handle<PopupGame> self(this);
+        b->add_listener([self] {
+            if (PopupGame* p = self.get()) p->onClickBtSpeed();
+        });
+    }
+}
+
+void PopupGame::on_destroy() {
+    if (ins.get() == this) ins.reset();
+}
+
+void PopupGame::Victory() {
+    hideBattleControls();
+    Data::resetLose();
+    start_routine(_victory());
+}
+
+void PopupGame::Defeat() {
+    hideBattleControls();
+    Data::setLose();
+    start_routine(_defeat());
+}
+
+void PopupGame::Pause() { start_routine(_pause()); }
+
+void PopupGame::btResume() {
+    soundClickBT(0);
+    start_routine(_hidePause());
+}
+
+void PopupGame::showHelp() { start_routine(_showHelp()); }
+void PopupGame::hideHelp() { start_routine(_hideHelp()); }
+
+void PopupGame::onClickBtSpeed() {
+    if (!isSpeed) {
+        Data::Truruby(kDoubleSpeedRubies);
+        setActiveBtSpeed();
+        return;
+    }
+    isSpeedX2 = !isSpeedX2;
+    Time::set_time_scale(isSpeedX2 ? 2.f : 1.f);
+    if (Image* img = img_speed.get()) img->sprite = sp_speed[isSpeedX2 ? 1 : 0];
+    if (isSpeedX2 && !isOneClick) {
+        isOneClick = true;
+        Data::setClickSpeed();
+    }
+}
+
+void PopupGame::btMenu() { leave(scene_names::kHome, true); }
+
+void PopupGame::btNext() {
+    const GM_Map* map = GM_Map::ins.get();
+    const LevelProperties* levels = map && map->levelProperties ? map->levelProperties : &Content::world(mapId);
+    const int last = std::min(kLastLevel, static_cast<int>(levels->level.size()) - 1);
+    // Past a world's last level there is no battle to load: the player goes back to choose.
+    if (cur_lv >= last) {
+        leave(mapId == kAdventureWorld ? scene_names::kHome : scene_names::kMap, true);
+        return;
+    }
+    Data::setCurLevel(cur_lv + 1);
+    leave(scene_names::kGame, true);
+}
+
+void PopupGame::btReplay() { leave(scene_names::kGame, true); }
+void PopupGame::btShop() { leave(scene_names::kShop, false); }
+void PopupGame::btBet() { leave(scene_names::kBet, false); }
+
+// The advertising manager does not exist yet, so no video is ever offered; the button stays hidden.
+void PopupGame::showvideoAds() { show(bt_VideAds, false); }
+
+void PopupGame::setActiveBtSpeed() {
+    show(lock_speed, false);
+    isSpeed = true;
+}
+
+void PopupGame::soundClickBT(int i) {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", i);
+}
+
+Routine PopupGame::_showPopup(Handle<Object> popup) {
+    show(popup, true);
+    if (Object* p = popup.get()) Tween::scale(p, kShown, kSmallIn, Ease::Linear);
+    co_await wait(kSmallIn);
+    show(bg_popup, true);
+    Time::set_time_scale(0);
+}
+
+// Time runs again before the popup shrinks, or the shrinking would never finish.
+Routine PopupGame::_hidePopup(Handle<Object> popup) {
+    Time::set_time_scale(1);
+    if (Object* p = popup.get()) Tween::scale(p, kHidden, kSmallOut, Ease::Linear);
+    co_await wait(kSmallOut);
+    show(bg_popup, false);
+}
+
+Routine PopupGame::_pause() { return _showPopup(popup_pause); }
+Routine PopupGame::_hidePause() { return _hidePopup(popup_pause); }
+Routine PopupGame::_showHelp() { return _showPopup(popup_help); }
+Routine PopupGame::_hideHelp() { return _hidePopup(popup_help); }
+
+Routine PopupGame::_victory() {
+    const GM_Map* map = GM_Map::ins.get();
+    const int stars = map ? map->WinStar() : 3;
+    const int reward = map ? map->WinGold() : 0;
+    win_gold = stars * reward;
+    const int star_value = stars + kStarValueBonus;
+    if (Data::getStarByLevel(mapId, cur_lv) < star_value) Data::setStarByLevel(mapId, cur_lv, star_value);
+    if (Data::getLevel(mapId) <= cur_lv && cur_lv <= kLastLevel) Data::setLevel(mapId, cur_lv + 1);
+    // Paid with the stars and the next level, before the entrance: whatever happens while the
+    // popup opens, the reward it shows is already in the wallet.
+    Data::saveRubyWin(win_gold);
+    reportOutcome("victory", stars);
+    setText(txt_lv_win, cur_lv + 1);
+    setText(txt_coin_win, win_gold);
+
+    show(popup_victory, true);
+    if (Object* p = popup_victory.get()) Tween::scale(p, kShown, kBigIn, Ease::Linear);
+    co_await wait(kBigIn);
+
+    show(eff_win, true);
+    playBg(kSoundVictory);
+    show(bg_popup, true);
+    for (int i = 0; i < star_value && i < static_cast<int>(star.size()); ++i) {
+        Handle<Object> s = star[static_cast<size_t>(i)];
+        show(s, true);
+        if (Object* o = s.get()) Tween::scale(o, kShown, kStarIn, Ease::OutBounce);
+        co_await wait(kStarIn);
+    }
+}
+
+Routine PopupGame::_defeat() {
+    setText(txt_lv_lose, cur_lv + 1);
+    show(popup_defeat, true);
+    if (Object* p = popup_defeat.get()) Tween::scale(p, kShown, kBigIn, Ease::OutBounce);
+    co_await wait(kBigIn);
+    playBg(kSoundDefeat);
+    show(bg_popup, true);
+    reportOutcome("defeat", 0);
+}
+
+void PopupGame::hideBattleControls() {
+    for (const Handle<Object>& c : battleControls) show(c, false);
+}
+
+void PopupGame::leave(const char* scene, bool normal_speed) {
+    soundClickBT(0);
+    if (normal_speed) Time::set_time_scale(1);
+    Engine::load_scene(scene);
+}
+
+void PopupGame::reportOutcome(const char* result, int stars) {
+    const GM_Map* map = GM_Map::ins.get();
+    const BuildHero* bar = BuildHero::ins.get();
+    char seconds[32];
+    auto [end, ec] = std::to_chars(seconds, seconds + sizeof seconds, Time::time());
+    *end = '\0';
+    std::string line = "{\"world\":" + std::to_string(map ? map->world : mapId);
+    line += ",\"level\":" + std::to_string(map ? map->currentLevel : cur_lv);
+    line += ",\"result\":\"" + std::string(result) + "\"";
+    line += ",\"stars\":" + std::to_string(stars);
+    line += ",\"waves\":" + std::to_string(map ? map->currentWave : 0);
+    line += ",\"monsters_killed\":" + std::to_string(map ? map->deathCount : 0);
+    line += ",\"heroes_placed\":" + std::to_string(bar ? bar->placedCount : 0);
+    line += ",\"game_seconds\":" + std::string(seconds);
+    line += ",\"ticks\":" + std::to_string(Time::frame_count()) + "}";
+    Launch::battle_outcome = std::move(line);
+}
+
+}  // namespace lw

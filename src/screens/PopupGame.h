@@ -1,0 +1,81 @@
+#pragma once
+// The battle's popups and its speed: the speed button with its lock, pause and help that stop
+// game time, the victory popup that stores and pays the result and reveals the stars, the defeat
+// popup, and the buttons that leave the battle. Published in `ins` at creation.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+namespace lw {
+
+class PopupGame : public Behaviour {
+public:
+    LW_CLONEABLE(PopupGame)
+
+    // --- set up in the scene
+    Handle<Button> bt_speed;
+    Handle<Image> img_speed;              // the speed button's face, showing an entry of sp_speed
+    std::array<std::string, 2> sp_speed;  // normal speed, double speed
+    Handle<Object> bg_popup;
+    Handle<Object> popup_help;
+    Handle<Object> popup_victory;
+    Handle<Object> popup_defeat;
+    Handle<Object> popup_pause;
+    Handle<Object> bt_VideAds;
+    Handle<Object> eff_win;
+    std::vector<Handle<Object>> star;     // revealed one by one; at least 5
+    Handle<Text> txt_lv_win;
+    Handle<Text> txt_lv_lose;
+    Handle<Text> txt_coin_win;
+    Handle<Text> txt_bonus_ruby;
+    // The in-battle controls that a finished battle takes away, so nothing can pause or leave in
+    // the middle of the reward: pause, help, speed.
+    std::vector<Handle<Object>> battleControls;
+
+    static inline Handle<PopupGame> ins;
+
+    int mapId = 0;
+    int cur_lv = 0;
+    int win_gold = 0;
+    Handle<Object> lock_speed;
+    bool isOneClick = false;
+    bool isSpeed = false;
+    bool isSpeedX2 = false;
+
+    void awake() override;
+    void on_destroy() override;
+
+    void Victory();
+    void Defeat();
+    void Pause();
+    void btResume();
+    void showHelp();
+    void hideHelp();
+    void onClickBtSpeed();
+    void btMenu();
+    void btNext();
+    void btReplay();
+    void btShop();
+    void btBet();
+    void showvideoAds();
+    void setActiveBtSpeed();
+    void soundClickBT(int i);
+
+private:
+    Routine _pause();
+    Routine _hidePause();
+    Routine _showHelp();
+    Routine _hideHelp();
+    Routine _victory();
+    Routine _defeat();
+    Routine _showPopup(Handle<Object> popup);
+    Routine _hidePopup(Handle<Object> popup);
+    void hideBattleControls();
+    void leave(const char* scene, bool normal_speed);
+    void reportOutcome(const char* result, int stars);
+};
+
+}  // namespace lw
