@@ -1,18 +1,32 @@
 #include "scenes/Scenes.h"
 
+#include "audio/GM_Sound.h"
 #include "platform/engine.h"
+#include "scenes/DemoScene.h"
 #include "scenes/MenuScenes.h"
 #include "screens/AppSettings.h"
 #include "screens/SceneNames.h"
 
 namespace lw {
 
-void load_game_content(const std::filesystem::path& assets) { AppSettings::load(assets / "settings.json"); }
+namespace {
+std::filesystem::path& content_dir() {
+    static std::filesystem::path dir = LASTWALL_SOURCE_ASSETS;
+    return dir;
+}
+}  // namespace
+
+void load_game_content(const std::filesystem::path& assets) {
+    content_dir() = assets;
+    GM_Sound::load_clip_lists(assets / "sounds" / "manager.json");
+    AppSettings::load(assets / "settings.json");
+}
 
 void register_game_scenes() {
     register_loading_scene();
     register_home_scene();
     register_map_scene();
+    register_demo_scene(content_dir());
 }
 
 std::string first_scene() {
