@@ -1,0 +1,45 @@
+#include "command/StartGame.h"
+
+#include "audio/GM_Sound.h"
+#include "battle/GM_Map.h"
+#include "command/GM_Coin.h"
+#include "command/HelpController.h"
+#include "platform/tween.h"
+
+namespace lw {
+
+namespace {
+constexpr float kBeforePan = 0.5f;
+constexpr float kPanOut = 1.6f;
+constexpr float kPanOutAndRest = 2.5f;
+constexpr float kPanBack = 1.5f;
+constexpr int kBattleMusic = 1;
+}  // namespace
+
+void StartGame::start() {
+    ins = this;
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(kBattleMusic);
+    if (!isTest) start_routine(_toChoseHero());
+}
+
+void StartGame::backGame() { start_routine(_backPlay()); }
+
+Routine StartGame::_toChoseHero() {
+    co_await wait(kBeforePan);
+    if (Object* cam = camera.get()) Tween::move_x(cam, kPreviewX, kPanOut, Ease::Linear);
+    co_await wait(kPanOutAndRest);
+    if (Object* panel = panel_chose_hero.get()) panel->set_active(true);
+}
+
+Routine StartGame::_backPlay() {
+    if (Object* panel = panel_chose_hero.get()) panel->set_active(false);
+    if (Object* cam = camera.get()) Tween::move_x(cam, kFieldX, kPanBack, Ease::Linear);
+    co_await wait(kPanBack);
+    if (GM_Map* map = GM_Map::ins.get()) map->startDropMonster();
+    if (GM_Coin* coin = GM_Coin::ins.get()) coin->setCoinByTime();
+    if (HelpController* help = HelpController::ins.get()) help->Help();
+    for (const Handle<Object>& o : showPanel)
+        if (Object* p = o.get()) p->set_active(true);
+}
+
+}  // namespace lw
