@@ -53,7 +53,7 @@ Object* add_corner_button(Object* canvas, std::string name, std::string face, st
 }
 
 void add_title(Object* canvas) {
-    Image* title = menu::add_image(canvas, "title", "menu_title", {{700, 200}, {0, 6}, kTop});
+    Image* title = menu::add_image(canvas, "title", "menu_title", {{700, 200}, {0, 112}, kTop});
     // The plate for the name lies a little below the middle of the battlement.
     menu::add_text(&title->object(), "name", "LAST WALL", 72, {{490, 90}, {0, 10}});
 }
@@ -140,7 +140,7 @@ Object* add_quit_popup(Object* canvas, GM_Home& home) {
 // closed-world group, the open-world group and the play button.
 void add_world_entry(Object* panel, int i) {
     const std::string index = std::to_string(i);
-    constexpr float kPitch = 290;
+    constexpr float kPitch = 280;
     Object* entry = menu::add_button(panel, "clickWorld" + index, "world_" + index,
                                      {{240, 240}, {(static_cast<float>(i) - 1.5f) * kPitch, -60}});
     // The frame's window lies over the picture, 10 units in from its top-left corner; its name
@@ -166,6 +166,7 @@ void add_world_entry(Object* panel, int i) {
 
 Object* add_world_popup(Object* canvas, GM_Home& home) {
     Object* popup = menu::add_popup(canvas, "popup_select_world");
+    add_panel(popup, "ui_panel", {{1236, 540}, {0, 40}});
     menu::add_ribbon(popup, "Worlds", {{520, 110}, {0, 78}, kTop});
     menu::on_click(menu::add_icon_button(popup, "hideSelectWorld", "ui_btn_round_red", "icon_close", {{100, 100}, {-84, 84}, kTopRight}),
                    &home, &GM_Home::hideSelectWorld);

@@ -15,7 +15,7 @@ void build_loading() {
     menu::add_backdrop("menu_loading_bg", Color::rgba8(14, 18, 44));
     Object* canvas = menu::add_canvas();
 
-    Image* title = menu::add_image(canvas, "title", "menu_title", {{700, 200}, {0, -150}});
+    Image* title = menu::add_image(canvas, "title", "menu_title", {{700, 200}, {0, -212}});
     // The plate for the name lies a little below the middle of the battlement.
     menu::add_text(&title->object(), "name", "LAST WALL", 72, {{490, 90}, {0, 10}});
     auto* breathe = title->object().add<Animator>();
