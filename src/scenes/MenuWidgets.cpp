@@ -4,6 +4,7 @@
 #include "audio/EffectTemplates.h"
 #include "audio/EffectTouch.h"
 #include "platform/engine.h"
+#include "screens/FitBackdrop.h"
 
 namespace lw::menu {
 
@@ -20,10 +21,12 @@ Sprite* add_backdrop(std::string sprite, Color background) {
     camera->ortho_size = kBackdropHeight / 2;
     camera->min_half_width = kBackdropWidth / 2;
     camera->background = background;
-    auto* s = Engine::create("Backdrop")->add<Sprite>();
+    Object* backdrop = Engine::create("Backdrop");
+    auto* s = backdrop->add<Sprite>();
     s->sprite = std::move(sprite);
     s->size = {kBackdropWidth, kBackdropHeight};
     s->order = kBackdropOrder;
+    backdrop->add<FitBackdrop>()->painted_size = s->size;
     return s;
 }
 

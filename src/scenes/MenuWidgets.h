@@ -16,8 +16,8 @@ struct Place {
     Vec2 anchor{0.5f, 0.5f};
 };
 
-// The main camera over a 1280x720 backdrop painted as a world sprite, so touch rings show on it.
-// background: the colour beyond the painting's edges on screens wider or taller than 16:9.
+// The main camera over a 1280x720 backdrop painted as a world sprite, so touch rings show on it;
+// the backdrop covers screens of other shapes. background: the colour before the first frame.
 Sprite* add_backdrop(std::string sprite, Color background);
 Object* add_canvas();
 Object* add_ui(Object* parent, std::string name, const Place& at);
