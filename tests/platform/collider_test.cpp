@@ -19,7 +19,7 @@ protected:
         c->set_layer(layer);
         return c;
     }
-    // What a point test finds there (the spec's "ray with no direction").
+    // What covers a point: a ray with no direction, as the placement code asks.
     Object* at(Vec2 p, LayerMask mask) { return Physics2D::raycast(p, {0, 0}, 10, mask).object(); }
     std::vector<std::string> names(const std::vector<Hit>& hits) {
         std::vector<std::string> out;

@@ -176,13 +176,14 @@ TEST_F(Routines, RoutinesEndWithTheirObjectOrWhenStopped) {
     };
     const Case cases[] = {
         {"deactivation", [](Recorder& r, RoutineId) { r.object().set_active(false); }, false, {1}},
+        {"the parent's deactivation", [](Recorder& r, RoutineId) { r.object().parent()->set_active(false); }, false, {1}},
         {"destroy", [](Recorder& r, RoutineId) { Engine::destroy(&r.object()); }, false, {1, 2}},
         {"stop_all_routines", [](Recorder& r, RoutineId) { r.stop_all_routines(); }, false, {1}},
         {"stop_routine", [](Recorder& r, RoutineId first) { r.stop_routine(first); }, true, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Recorder* r = recorded(log, c.what);
+        Recorder* r = recorded(log, c.what, Engine::create("holder"));
         Handle<Object> h = r->object().handle();
         Ticks first, second;
         uint64_t t0 = Time::frame_count();
