@@ -1,8 +1,10 @@
 #include "scenes/Scenes.h"
 
 #include "audio/GM_Sound.h"
+#include "foundation/Content.h"
 #include "platform/engine.h"
 #include "scenes/DemoScene.h"
+#include "scenes/GameScene.h"
 #include "scenes/MenuScenes.h"
 #include "screens/AppSettings.h"
 #include "screens/SceneNames.h"
@@ -20,12 +22,14 @@ void load_game_content(const std::filesystem::path& assets) {
     content_dir() = assets;
     GM_Sound::load_clip_lists(assets / "sounds" / "manager.json");
     AppSettings::load(assets / "settings.json");
+    Content::load(assets);
 }
 
 void register_game_scenes() {
     register_loading_scene();
     register_home_scene();
     register_map_scene();
+    register_game_scene();
     register_demo_scene(content_dir());
 }
 
