@@ -534,7 +534,7 @@ AudioClip synthesise_sound(const Node& root, std::string name) {
             rep.start = v.start + every * k;
             rep.gain = std::pow(fade, k);
             rep.pitch = v.pitch.scaled(std::pow(pitch_step, k));
-            if (tones[i].wave != Wave::Noise && rep.pitch.points.back() > kMaxTone)
+            if (tones[i].wave != Wave::Noise && *std::max_element(rep.pitch.points.begin(), rep.pitch.points.end()) > kMaxTone)
                 vn["repeat"]["pitch_step"].fail("takes the pitch of repeat " + std::to_string(k) + " above " + format_number(kMaxTone) + " Hz");
             rep.seed = seed += 0x9E3779B9u;
             end = std::max(end, rep.start + rep.duration);
@@ -665,8 +665,9 @@ std::vector<Layer> read_instrument(const Node& n) {
     return layers;
 }
 
-// A feedback echo. In a looping piece the echo of the end lands on the beginning: the second pass
-// settles that wrap-around (what is left after one pass is feedback^(length/delay), nothing).
+// A feedback echo. In a looping piece the echoes of the end land on the beginning, which the first
+// pass has already gone by; the second pass adds them, and what it still misses is smaller than
+// feedback^(length / delay), far below anything audible.
 void echo(std::vector<float>& buffer, std::size_t delay, double feedback, bool wrap) {
     std::size_t n = buffer.size();
     if (delay == 0 || delay >= n || feedback <= 0) return;

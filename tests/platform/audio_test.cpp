@@ -178,6 +178,14 @@ TEST_F(AudioTest, EnvelopeRisesDecaysToSustainAndReleases) {
     EXPECT_LT(Span({c, 0.995, 1.0}).peak(), 0.01);
 }
 
+TEST_F(AudioTest, AStruckNoteLetGoBeforeItHasDiedAwayRingsThroughItsRelease) {
+    const AudioClip& c = synth("short", R"({"type": "sound", "voices": [
+        {"wave": "sine", "pitch": 441, "duration": 0.3,
+         "envelope": {"attack": 0, "decay": 0.2, "sustain": 0, "release": 0.2}}]})");
+    EXPECT_GT(Span({c, 0.2, 0.25}).peak(), 0.05);  // released at 0.1, silent only at 0.3
+    EXPECT_LT(Span({c, 0.299, 0.3}).peak(), 0.01);
+}
+
 TEST_F(AudioTest, PanningMakesAStereoClip) {
     const AudioClip& c = synth("left", R"({"type": "sound", "voices": [
         {"wave": "sine", "pitch": 441, "duration": 0.2, "pan": -1}]})");
