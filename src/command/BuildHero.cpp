@@ -27,7 +27,8 @@ constexpr int kSoundPlace = 2;
 constexpr int kSoundChop = 4;
 
 Object* cellAt(Vec2 world_point) {
-    Hit hit = Physics2D::raycast(world_point, {0, 0}, kCellProbe, Layers::mask({"box"}));
+    static const LayerMask cells = Layers::mask({"box"});
+    Hit hit = Physics2D::raycast(world_point, {0, 0}, kCellProbe, cells);
     return hit.object();
 }
 

@@ -13,16 +13,27 @@ void CaiRiu::on_enable() {
     target = Vec3{0, 0, 0};
 }
 
+void CaiRiu::release() {
+    isUp = isDig = true;
+    target = Vec3{vt_origin, 0};
+}
+
+void CaiRiu::releaseAt(Vec2 world) {
+    if (isUp) return;
+    Object& axe = object();
+    const Vec3 at = axe.position();
+    const Vec2 edge = axe.child(0) ? axe.child(0)->position().xy() - at.xy() : Vec2{};
+    axe.set_position({world - edge, at.z});
+    release();
+}
+
 void CaiRiu::update() {
     if (!isUp) {
         if (Camera* cam = Camera::main()) {
             Vec3 p = cam->screen_to_world(Input::pointer_pixels(), Canvas::screen());
             object().set_position({p.x, p.y, object().position().z});
         }
-        if (Input::pointer_went_up()) {
-            isUp = isDig = true;
-            target = Vec3{vt_origin, 0};
-        }
+        if (Input::pointer_went_up()) release();
     }
     if (isDig) {
         isDig = false;

@@ -18,6 +18,11 @@ public:
     void on_enable() override;
     void update() override;
     void setBackOrigin() { isBack = true; }
+    // Lets go with the edge over this world point, as a finger lifted there would (autoplay, tests).
+    void releaseAt(Vec2 world);
+
+private:
+    void release();
 };
 
 }  // namespace lw

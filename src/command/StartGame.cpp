@@ -2,6 +2,7 @@
 
 #include "audio/GM_Sound.h"
 #include "battle/GM_Map.h"
+#include "command/BuildHero.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
 #include "platform/tween.h"
@@ -19,7 +20,19 @@ constexpr int kBattleMusic = 1;
 void StartGame::start() {
     ins = this;
     if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(kBattleMusic);
-    if (!isTest) start_routine(_toChoseHero());
+    if (!isTest) {
+        start_routine(_toChoseHero());
+        return;
+    }
+    // A test setup plays at once with the hero bar as the scene has it: no look at the enemies and
+    // no choice, and nothing else starts that a test may want to start itself.
+    if (BuildHero* bar = BuildHero::ins.get()) bar->showHeroOnUi(bar->chose_hero, bar->max_hero);
+    showBattleScreen();
+}
+
+void StartGame::showBattleScreen() {
+    for (const Handle<Object>& o : showPanel)
+        if (Object* p = o.get()) p->set_active(true);
 }
 
 void StartGame::backGame() { start_routine(_backPlay()); }
@@ -38,8 +51,7 @@ Routine StartGame::_backPlay() {
     if (GM_Map* map = GM_Map::ins.get()) map->startDropMonster();
     if (GM_Coin* coin = GM_Coin::ins.get()) coin->setCoinByTime();
     if (HelpController* help = HelpController::ins.get()) help->Help();
-    for (const Handle<Object>& o : showPanel)
-        if (Object* p = o.get()) p->set_active(true);
+    showBattleScreen();
 }
 
 }  // namespace lw

@@ -15,7 +15,7 @@ public:
     Handle<Object> camera;
     Handle<Object> panel_chose_hero;
     std::vector<Handle<Object>> showPanel;  // the battle screen, hidden until play starts
-    bool isTest = false;
+    bool isTest = false;  // no intro: the battle screen and the hero bar's own slots at once
     static inline Handle<StartGame> ins;
 
     // Where the camera rests: over the battlefield, and over the enemy preview.
@@ -28,6 +28,7 @@ public:
 private:
     Routine _toChoseHero();
     Routine _backPlay();
+    void showBattleScreen();
 };
 
 }  // namespace lw

@@ -1,7 +1,453 @@
+// The player's command of the "Game" scene: the managers of gold, the hero bar, the tutorial, the
+// intro, the hero selection and the popups, and the screen a player holds sideways: the gold
+// counter and the round speed, pause and help buttons along the top, the hero bar under the thumbs,
+// the selection panel beside the enemies on view and the popups over everything.
+#include <algorithm>
+#include <string>
+
+#include "audio/GM_Sound.h"
+#include "battle/GM_Map.h"
+#include "command/Autoplay.h"
+#include "command/BuildHero.h"
+#include "command/CaiRiu.h"
+#include "command/ChoseHero.h"
+#include "command/FloatingTextController.h"
+#include "command/GM_Coin.h"
+#include "command/HelpController.h"
+#include "command/StartGame.h"
+#include "foundation/Content.h"
+#include "foundation/Launch.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
 #include "scenes/GameSceneRefs.h"
+#include "scenes/MenuWidgets.h"
+#include "screens/PopupGame.h"
 
 namespace lw {
 
-void build_game_command(GameSceneRefs&) {}
+namespace {
+
+using menu::Place;
+
+constexpr Vec2 kTopLeft{0, 0}, kTopCentre{0.5f, 0}, kTopRight{1, 0}, kBottom{0.5f, 1}, kCentre{0.5f, 0.5f};
+constexpr Vec2 kLeftMiddle{0, 0.5f};
+constexpr float kRoundButton = 96;    // top-bar buttons: a thumb's width on a phone held sideways
+constexpr float kSlot = 112;          // hero bar slots
+constexpr float kSlotGap = 12;
+constexpr Color kClear{0, 0, 0, 0};
+constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr Color kPriceGold = Color::rgba8(255, 226, 110);
+constexpr int kAxeOrder = 700;        // above every lane, the wall's shot included
+// The tutorial's cell: near the middle of the field, where the first hero does most good.
+constexpr const char* kHintCell = "cell_2_1";
+constexpr const char* kHandTemplate = "help_hand";
+
+template <class T>
+void bind(Object* button, T* target, void (T::*op)()) {
+    menu::on_click(button, target, op);
+}
+
+template <class T>
+void bind(Object* button, T* target, void (T::*op)(int), int arg) {
+    Handle<T> h(target);
+    button->get<Button>()->add_listener([h, op, arg] {
+        if (T* t = h.get()) (t->*op)(arg);
+    });
+}
+
+Animator* animate(Object* o, const char* controller) {
+    auto* a = o->add<Animator>();
+    a->controller = Animations::get(controller);
+    if (!a->controller) Log::warning(std::string("The animation \"") + controller + "\" is not loaded; it stays still");
+    return a;
+}
+
+Text* price_text(Object* parent, const Place& at, float size) {
+    Text* t = menu::add_text(parent, "price", "", size, at);
+    t->color = kPriceGold;
+    return t;
+}
+
+// A canvas point of the world, for the screen the canvas is laid out for now.
+Vec2 canvasPointOf(const Camera& cam, Vec3 world) {
+    const Vec2 screen = Canvas::screen();
+    return Canvas::to_canvas(cam.world_to_screen(world, screen), screen);
+}
+
+Vec3 worldPointOf(const Camera& cam, Vec2 canvas_point) {
+    const Vec2 screen = Canvas::screen();
+    return cam.screen_to_world(Canvas::to_pixels(canvas_point, screen), screen);
+}
+
+// The tutorial hand: a pooled canvas picture bobbing over the place it points at, its finger tip
+// (bottom centre of the art) on the place.
+Object* handTemplate() {
+    if (Object* t = Engine::find_template(kHandTemplate)) return t;
+    Object* t = Engine::create_template(kHandTemplate);
+    t->add<UIRect>(Vec2{84, 84}, kCentre, Vec2{0.5f, 0.94f});
+    auto* img = t->add<Image>();
+    img->sprite = "icon_hand";
+    img->raycast_target = false;
+    animate(t, "hint_hand");
+    return t;
+}
+
+struct Hud {
+    Object* top = nullptr;
+    Object* bar = nullptr;
+    Object* speed = nullptr;
+    Object* pause = nullptr;
+    Object* help = nullptr;
+};
+
+// --- the battle screen -------------------------------------------------------------------------
+
+void buildTopBar(Object* canvas, GM_Coin& coin, Hud& hud) {
+    hud.top = menu::add_ui(canvas, "BattleTop", {{0, 0}});
+    hud.top->get<UIRect>()->stretch = true;
+
+    Image* box = menu::add_image(hud.top, "CoinBox", "ui_coin_box", {{240, 70}, {-150, 46}, kTopCentre});
+    menu::add_image(&box->object(), "icon_coin", "icon_coin", {{52, 52}, {-87, -1}});
+    Text* t = menu::add_text(&box->object(), "txt_coin", "0", 38, {{150, 60}, {28, 0}});
+    t->color = kPriceGold;
+    coin.txt_coin = t;
+
+    hud.help = menu::add_icon_button(hud.top, "showHelp", "ui_btn_round_blue", "icon_help",
+                                     {{kRoundButton, kRoundButton}, {-280, 58}, kTopRight});
+    hud.pause = menu::add_icon_button(hud.top, "btPause", "ui_btn_round_blue", "icon_pause",
+                                      {{kRoundButton, kRoundButton}, {-170, 58}, kTopRight});
+    // The speed button's face shows the speed; its first child is the lock.
+    hud.speed = menu::add_button(hud.top, "bt_speed", "ui_btn_round_green", {{kRoundButton, kRoundButton}, {-60, 58}, kTopRight});
+    menu::add_image(hud.speed, "lock_speed", "icon_lock", {{44, 44}, {30, 30}});
+    menu::add_image(hud.speed, "icon", "icon_speed1", {{60, 60}, {0, -3}});
+}
+
+void buildHeroBar(Object* canvas, BuildHero& bar, Hud& hud) {
+    hud.bar = menu::add_ui(canvas, "HeroBar", {{1280, 136}, {0, -68}, kBottom});
+    menu::add_image(hud.bar, "bar", "ui_hero_bar", {{1280, 136}});
+
+    const float step = kSlot + kSlotGap;
+    const float first = -step * BuildHero::kSlots / 2;  // the axe takes the ninth place
+    for (int i = 0; i < BuildHero::kSlots; ++i) {
+        const Place at{{kSlot, kSlot}, {first + step * static_cast<float>(i), 2}};
+        menu::add_image(hud.bar, "slot_" + std::to_string(i), "ui_slot", at);
+        Object* b = menu::add_button(hud.bar, "bt_hero_" + std::to_string(i), "", at);
+        b->set_active(false);
+        Text* price = price_text(b, {{kSlot, 34}, {0, 40}}, 28);
+        price->object().name = "txt_price";
+        Image* marker = menu::add_image(b, "img_select", "ui_slot_selected", {{kSlot + 12, kSlot + 12}});
+        marker->object().set_active(false);
+        Image* fill = menu::add_image(b, "img_cooldown", "ui_cooldown", {{kSlot - 10, kSlot - 10}});
+        fill->fill_method = FillMethod::Vertical;
+        fill->fill_amount = 0;
+        Object* poor = menu::add_ui(b, "img_no_gold", {{kSlot - 10, kSlot - 10}});
+        auto* veil = poor->add<Image>();
+        veil->color = {0.1f, 0.08f, 0.12f, 0.5f};
+        veil->corner_radius = 14;
+        veil->raycast_target = false;
+        menu::add_image(poor, "icon_no_gold", "icon_no_gold", {{46, 46}, {36, -36}});
+        poor->set_active(false);
+        bind(b, &bar, &BuildHero::SelectHero, i);
+        bar.bt_hero.emplace_back(b->get<Button>());
+    }
+    Object* axe = menu::add_icon_button(hud.bar, "btCaiRiu", "ui_btn_round_red", "icon_axe",
+                                        {{kSlot, kSlot}, {first + step * BuildHero::kSlots, 2}});
+    bind(axe, &bar, &BuildHero::BtCaiRiu);
+    bar.bt_cai_riu = axe->handle();
+}
+
+// The axe that follows the finger: a world picture above every lane, resting by its button.
+void buildAxe(const GameSceneRefs& refs, BuildHero& bar) {
+    Object* axe = Engine::create("cai_riu");
+    if (Camera* cam = refs.camera ? refs.camera->get<Camera>() : nullptr) {
+        const Rect button = bar.bt_cai_riu->get<UIRect>()->canvas_rect();
+        axe->set_position(worldPointOf(*cam, button.centre()));
+    }
+    auto* s = axe->add<Sprite>();
+    s->sprite = "icon_axe";
+    s->size = {0.9f, 0.9f};
+    // The blade sits up and to the right in the art; the finger holds the handle's end.
+    s->pivot = {0.22f, 0.18f};
+    s->order = kAxeOrder;
+    animate(axe, "axe");
+    axe->add<CaiRiu>();
+    Object* edge = Engine::create("edge", axe);
+    edge->set_local_position({0.5f, 0.52f, 0});
+    axe->set_active(false);
+    bar.cai_riu = axe->handle();
+}
+
+void buildHints(const GameSceneRefs& refs, const BuildHero& bar, HelpController& help) {
+    help.pref_help = handTemplate()->handle();
+    Object* slot = &bar.bt_hero.front()->object();
+    Object* over_slot = menu::add_ui(slot, "help_slot", {{10, 10}, {0, -50}});
+    help.trans_help.push_back(over_slot->handle());
+
+    Object* cell = refs.cells_root ? refs.cells_root->find(kHintCell) : nullptr;
+    Camera* cam = refs.camera ? refs.camera->get<Camera>() : nullptr;
+    if (!cell || !cam) return;
+    Object* over_cell = menu::add_ui(refs.canvas, "help_cell", {{10, 10}, canvasPointOf(*cam, cell->position()), kTopLeft});
+    help.trans_help.push_back(over_cell->handle());
+}
+
+// --- the hero selection ------------------------------------------------------------------------
+
+void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, int heroes) {
+    Object* panel = menu::add_ui(refs.canvas, "panel_chose_hero", {{860, 640}, {450, 4}, kLeftMiddle});
+    panel->add<Image>()->sprite = "ui_panel";  // takes the touches meant for the panel
+    chose.bg_popup = dim->handle();
+    menu::add_ribbon(panel, "Choose your heroes", {{520, 110}, {0, -318}});
+    chose.txt_level = menu::add_text(panel, "txt_level", "", 34, {{200, 44}, {-330, -252}});
+    chose.txt_level->color = Color::rgba8(90, 52, 24);
+    chose.txt_level->outline_width = 0;
+
+    const int columns = std::max(5, (heroes + 1) / 2);
+    const float card_w = std::min(150.f, 760.f / static_cast<float>(columns) - 10);
+    const float card_h = card_w * 1.25f;
+    Object* cards = menu::add_ui(panel, "panel_right_hero", {{760, 2 * card_h + 12}, {0, -60}});
+    chose.panel_right_hero = cards->handle();
+    for (int c = 0; c < heroes; ++c) {
+        const float x = (static_cast<float>(c % columns) - (columns - 1) / 2.f) * (card_w + 10);
+        const float y = (static_cast<float>(c / columns) - 0.5f) * (card_h + 12);
+        Image* card = menu::add_image(cards, "card_" + std::to_string(c), "ui_card", {{card_w, card_h}, {x, y}});
+        // The picture fills the card's sky window; overlays cover the whole card.
+        const float k = card_w / 160;
+        Object* b = menu::add_button(&card->object(), "choseHero_" + std::to_string(c), "", {{132 * k, 124 * k}, {0, -24 * k}});
+        Image* lock = menu::add_image(b, "lock", "ui_card_locked", {{card_w, card_h}, {0, 24 * k}});
+        menu::add_image(&lock->object(), "icon_lock", "icon_lock", {{56 * k, 56 * k}, {0, -18 * k}});
+        Text* price = price_text(b, {{110 * k, 34 * k}, {12 * k, 102 * k}}, 28 * k);
+        menu::add_image(&price->object(), "icon_coin", "icon_coin", {{30 * k, 30 * k}, {-52 * k, 0}});
+        price->object().set_active(false);
+        Object* chosen = menu::add_ui(b, "chosen", {{card_w, card_h}, {0, 24 * k}});
+        auto* veil = chosen->add<Image>();
+        veil->color = {0.05f, 0.04f, 0.08f, 0.55f};
+        veil->corner_radius = 12;
+        veil->raycast_target = false;
+        menu::add_image(chosen, "icon_check", "icon_check", {{70 * k, 70 * k}, {0, -14 * k}});
+    }
+
+    const float slot = 84, gap = 8;
+    Object* slots = menu::add_ui(panel, "chosen_slots", {{8 * (slot + gap), slot}, {-70, 206}});
+    for (int j = 0; j < ChoseHero::kSlots; ++j) {
+        const Place at{{slot, slot}, {(static_cast<float>(j) - 3.5f) * (slot + gap), 0}};
+        menu::add_image(slots, "slot_" + std::to_string(j), "ui_slot", at);
+        Object* b = menu::add_button(slots, "disChoseHero_" + std::to_string(j), "", at);
+        price_text(b, {{slot, 28}, {0, 30}}, 22);
+        b->set_active(false);
+        bind(b, &chose, &ChoseHero::disChoseHero, j);
+        chose.bt_left_hero.emplace_back(b->get<Button>());
+    }
+    Object* done = menu::add_button(panel, "bt_Done", "ui_btn_green", {{150, 74}, {338, 206}});
+    menu::add_text(done, "label", "GO", 40, {{140, 60}, {0, -4}});
+    bind(done, &chose, &ChoseHero::bt_Done);
+    chose.bt_done = done->get<Button>();
+
+    if (refs.enemy_preview)
+        for (Object* at : refs.enemy_preview->children()) chose.trans_enemy.push_back(at->handle());
+    panel->set_active(false);
+}
+
+// --- the popups --------------------------------------------------------------------------------
+
+Object* popupPanel(Object* canvas, const char* name, const char* panel_sprite, Vec2 size) {
+    Object* popup = menu::add_popup(canvas, name);
+    Image* panel = menu::add_image(popup, "panel", panel_sprite, {size});
+    panel->raycast_target = true;
+    return &panel->object();
+}
+
+Object* roundButton(Object* parent, const char* name, const char* face, const char* icon, Vec2 pos) {
+    return menu::add_icon_button(parent, name, face, icon, {{100, 100}, pos});
+}
+
+Text* levelLine(Object* panel, float y, Handle<Text>& number) {
+    Text* label = menu::add_text(panel, "label_level", "Level", 38, {{200, 50}, {-40, y}});
+    label->color = Color::rgba8(90, 52, 24);
+    label->outline_width = 0;
+    Text* n = menu::add_text(panel, "txt_level", "", 44, {{120, 54}, {90, y}});
+    number = n;
+    return n;
+}
+
+void buildPause(Object* canvas, PopupGame& popups) {
+    Object* panel = popupPanel(canvas, "popup_pause", "ui_panel_small", {600, 360});
+    popups.popup_pause = panel->parent()->handle();
+    menu::add_ribbon(panel, "Paused", {{480, 104}, {0, -176}});
+    bind(roundButton(panel, "btMenu", "ui_btn_round_blue", "icon_home", {-150, 30}), &popups, &PopupGame::btMenu);
+    bind(roundButton(panel, "btResume", "ui_btn_round_green", "icon_play", {0, 30}), &popups, &PopupGame::btResume);
+    bind(roundButton(panel, "btReplay", "ui_btn_round_yellow", "icon_replay", {150, 30}), &popups, &PopupGame::btReplay);
+}
+
+void buildHelp(Object* canvas, PopupGame& popups) {
+    Object* panel = popupPanel(canvas, "popup_help", "ui_panel", {760, 540});
+    popups.popup_help = panel->parent()->handle();
+    menu::add_ribbon(panel, "How to play", {{520, 110}, {0, -262}});
+    Text* t = menu::add_text(panel, "txt_help",
+                             "Tap a hero in the bar, then a free cell.\n"
+                             "Monsters pay gold when they fall,\n"
+                             "and a little more comes in by itself.\n"
+                             "The axe takes a hero back for part of its price.\n"
+                             "A monster at a fallen wall loses the level.",
+                             28, {{680, 300}, {0, -10}});
+    t->color = Color::rgba8(70, 40, 20);
+    t->outline_width = 0;
+    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 196}), &popups, &PopupGame::hideHelp);
+}
+
+// The leaving buttons of a finished battle; the shop and the betting game wait only here, so a
+// paused battle never carries its stopped time into them.
+void leavingButtons(Object* panel, PopupGame& popups, float y, bool with_next) {
+    float x = with_next ? -240 : -180;
+    auto next_x = [&x] {
+        float at = x;
+        x += 120;
+        return at;
+    };
+    bind(roundButton(panel, "btMenu", "ui_btn_round_blue", "icon_home", {next_x(), y}), &popups, &PopupGame::btMenu);
+    bind(roundButton(panel, "btShop", "ui_btn_round_yellow", "icon_shop", {next_x(), y}), &popups, &PopupGame::btShop);
+    bind(roundButton(panel, "btBet", "ui_btn_round_yellow", "icon_bet", {next_x(), y}), &popups, &PopupGame::btBet);
+    bind(roundButton(panel, "btReplay", "ui_btn_round_blue", "icon_replay", {next_x(), y}), &popups, &PopupGame::btReplay);
+    if (with_next)
+        bind(roundButton(panel, "btNext", "ui_btn_round_green", "icon_next", {next_x(), y}), &popups, &PopupGame::btNext);
+}
+
+Object* revealed(Object* parent, const char* name, const Place& at) {
+    Object* o = menu::add_ui(parent, name, at);
+    o->set_local_scale({0, 0, 0});
+    o->set_active(false);
+    return o;
+}
+
+void buildVictory(Object* canvas, PopupGame& popups) {
+    Object* popup = menu::add_popup(canvas, "popup_victory");
+    popups.popup_victory = popup->handle();
+    Image* glow = menu::add_image(popup, "eff_win", "fx_skill", {{760, 760}, {0, -90}});
+    animate(&glow->object(), "victory_glow");
+    glow->object().set_active(false);
+    popups.eff_win = glow->object().handle();
+    Image* face = menu::add_image(popup, "panel", "ui_panel", {{700, 500}, {0, 20}});
+    face->raycast_target = true;
+    Object* panel = &face->object();
+    Text* title = menu::add_ribbon(panel, "Victory", {{520, 110}, {0, -246}});
+    title->object().parent()->get<Image>()->sprite = "ui_ribbon_victory";
+    levelLine(panel, -170, popups.txt_lv_win);
+
+    // Revealed in this order: the empty stars, the reward, then one gold star per star won.
+    constexpr float kStarX[3] = {-120, 0, 120};
+    constexpr float kStarY[3] = {-70, -90, -70};
+    Object* empty = revealed(panel, "stars_empty", {{360, 120}, {0, -80}});
+    for (int i = 0; i < 3; ++i)
+        menu::add_image(empty, "empty_" + std::to_string(i), "icon_star_empty", {{100, 100}, {kStarX[i], kStarY[i] + 80}});
+    Object* reward = revealed(panel, "reward", {{300, 70}, {0, 40}});
+    menu::add_image(reward, "icon_ruby", "icon_ruby", {{60, 60}, {-70, 0}});
+    popups.txt_coin_win = menu::add_text(reward, "txt_coin_win", "", 46, {{160, 60}, {30, 0}});
+    popups.star = {empty->handle(), reward->handle()};
+    for (int i = 0; i < 3; ++i) {
+        Object* s = revealed(panel, ("star_" + std::to_string(i)).c_str(), {{100, 100}, {kStarX[i], kStarY[i]}});
+        menu::add_image(s, "icon_star", "icon_star", {{100, 100}});
+        popups.star.push_back(s->handle());
+    }
+
+    leavingButtons(panel, popups, 162, true);
+    // Offered once the advertising manager has a video ready; until then it stays hidden.
+    Object* video = menu::add_button(panel, "bt_VideAds", "ui_btn_yellow", {{220, 72}, {0, 250}});
+    menu::add_image(video, "icon_ruby", "icon_ruby", {{44, 44}, {-60, -4}});
+    popups.txt_bonus_ruby = menu::add_text(video, "txt_bonus_ruby", "", 34, {{120, 50}, {24, -4}});
+    bind(video, &popups, &PopupGame::showvideoAds);
+    video->set_active(false);
+    popups.bt_VideAds = video->handle();
+}
+
+void buildDefeat(Object* canvas, PopupGame& popups) {
+    Object* panel = popupPanel(canvas, "popup_defeat", "ui_panel", {700, 460});
+    popups.popup_defeat = panel->parent()->handle();
+    Text* title = menu::add_ribbon(panel, "Defeat", {{520, 110}, {0, -226}});
+    title->object().parent()->get<Image>()->sprite = "ui_ribbon_defeat";
+    levelLine(panel, -120, popups.txt_lv_lose);
+    Text* t = menu::add_text(panel, "txt_defeat", "The monsters broke through.", 32, {{600, 50}, {0, -40}});
+    t->color = Color::rgba8(90, 52, 24);
+    t->outline_width = 0;
+    leavingButtons(panel, popups, 110, false);
+}
+
+// The control of the canvas that holds o (o itself when it lies on the canvas).
+Object* onCanvas(Object* o, const Object* canvas) {
+    while (o && o->parent() && o->parent() != canvas) o = o->parent();
+    return o;
+}
+
+}  // namespace
+
+void build_game_command(GameSceneRefs& refs) {
+    const HeroCollection& catalog = Content::heroes();
+    // Only a battle opened before the first tick of the run (a test, or a bare look at the scene
+    // from the command line) skips the intro and starts its waves at once; a battle reached from
+    // the menus, or one the built-in player plays, opens with the intro and the hero selection.
+    const bool test_mode = GM_Map::defaultIsTest && Launch::autoplay == AutoplayMode::Off && Time::frame_count() == 0;
+    if (refs.map) refs.map->isTest = test_mode;
+
+    auto* coin = Engine::create("GM_Coin")->add<GM_Coin>();
+    auto* bar = Engine::create("BuildHero")->add<BuildHero>();
+    bar->heroCollection = &catalog;
+    if (Object* eff = Content::get_template("eff_build")) bar->effBuild = eff->handle();
+    auto* help = Engine::create("HelpController")->add<HelpController>();
+    auto* intro = Engine::create("StartGame")->add<StartGame>();
+    intro->isTest = test_mode;
+    if (refs.camera) intro->camera = refs.camera->handle();
+
+    Object* canvas = refs.canvas;
+    if (Object* touch = refs.field_touch) {
+        // Under every other control: a touch on the field that no control takes places a hero.
+        Object* field = menu::add_ui(touch, "btField", {{0, 0}});
+        field->get<UIRect>()->stretch = true;
+        field->add<Image>()->color = kClear;
+        field->add<Button>();
+        bind(field, bar, &BuildHero::buildHero);
+    }
+    Hud hud;
+    buildTopBar(canvas, *coin, hud);
+    buildHeroBar(canvas, *bar, hud);
+    buildAxe(refs, *bar);
+    buildHints(refs, *bar, *help);
+    intro->showPanel = {hud.top->handle(), hud.bar->handle()};
+    if (refs.map) {
+        for (Object* o : {refs.map->txt_wave ? &refs.map->txt_wave->object() : nullptr,
+                          refs.map->scroll_bar_enemy ? &refs.map->scroll_bar_enemy->object() : nullptr})
+            if (Object* shown = onCanvas(o, canvas)) intro->showPanel.push_back(shown->handle());
+    }
+    if (!test_mode)
+        for (const Handle<Object>& o : intro->showPanel) o->set_active(false);
+
+    Object* dim = menu::add_ui(canvas, "bg_popup", {{0, 0}});
+    dim->get<UIRect>()->stretch = true;
+    auto* veil = dim->add<Image>();
+    veil->sprite = "ui_dim";
+    veil->color = kDim;
+    dim->set_active(false);
+
+    auto* chose = Engine::create("ChoseHero")->add<ChoseHero>();
+    buildSelection(refs, *chose, dim, static_cast<int>(catalog.hero.size()));
+    intro->panel_chose_hero = chose->panel_right_hero->parent();
+
+    auto* popups = Engine::create("PopupGame")->add<PopupGame>();
+    popups->bg_popup = dim->handle();
+    popups->bt_speed = hud.speed->get<Button>();
+    popups->img_speed = hud.speed->child(1)->get<Image>();
+    popups->sp_speed = {"icon_speed1", "icon_speed2"};
+    popups->battleControls = {hud.speed->handle(), hud.pause->handle(), hud.help->handle()};
+    bind(hud.pause, popups, &PopupGame::Pause);
+    bind(hud.help, popups, &PopupGame::showHelp);
+    buildPause(canvas, *popups);
+    buildHelp(canvas, *popups);
+    buildVictory(canvas, *popups);
+    buildDefeat(canvas, *popups);
+
+    FloatingTextController::create_in_scene(*canvas, {0, -120});
+    GM_Sound::create_in_scene();
+    menu::add_touch_effect();
+    if (Launch::autoplay != AutoplayMode::Off) Engine::create("Autoplay")->add<Autoplay>();
+}
 
 }  // namespace lw

@@ -1,0 +1,61 @@
+#pragma once
+// A player built into the game, for runs that must play a battle by themselves (--autoplay). It
+// acts only through what a person's taps reach: the cards and the confirm button of the hero
+// selection, the slots of the hero bar, a cell of the field, the axe, the speed and start buttons.
+// Its plan is a simple one: a cheap shooter on every lane before the first wave, then more where
+// the monsters come, a blocker in front of a monster near the wall, and the axe for a hero about to
+// fall when its lane has others to hold it. In the idle mode it chooses one hero, confirms, and then
+// leaves the battle to lose.
+#include <array>
+#include <vector>
+
+#include "platform/behaviour.h"
+
+namespace lw {
+
+class Hero;
+
+class Autoplay : public Behaviour {
+public:
+    LW_CLONEABLE(Autoplay)
+
+    static constexpr int kLanes = 6;
+    static constexpr int kColumns = 8;
+
+    void start() override;
+    void update() override;
+
+private:
+    enum class Phase { WaitSelection, Choosing, WaitBattle, Battle, Done };
+
+    struct LaneView {
+        int monsters = 0;
+        float nearest = 1e9f;  // x of the monster closest to the wall
+        int heroes = 0;
+        bool blocker = false;
+    };
+
+    void choose();
+    void battle();
+    void survey();
+    bool placeOpening();
+    bool placeResponse();
+    bool salvage();
+    bool buy(int slot, int lane, int column);
+    // The slot of the cheapest (or dearest) ready, affordable hero of the wanted kind; -1: none.
+    int slotFor(bool ranged, bool dearest) const;
+    int freeColumn(int lane, bool leftmost, float before_x) const;
+    const Hero* heroOfSlot(int slot) const;
+    static bool isRanged(const Hero& h);
+
+    Phase phase_ = Phase::WaitSelection;
+    int wait_ = 0;
+    std::vector<int> picks_;  // catalog indices still to tap in the selection
+    std::array<std::array<Handle<Object>, kColumns>, kLanes> cells_{};
+    std::array<float, kLanes> laneY_{};
+    std::array<LaneView, kLanes> lanes_{};
+    bool sped_up_ = false;
+    bool started_ = false;
+};
+
+}  // namespace lw
