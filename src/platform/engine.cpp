@@ -42,6 +42,7 @@ struct State {
     std::vector<Object*> templates;
     std::vector<Behaviour*> behaviours;  // creation order; nullptr once destroyed
     bool behaviours_dirty = false;
+    bool behaviours_unsorted = false;  // a behaviour went onto an object older than the last one's
     std::vector<RoutineRecord> routines;
     bool routines_dirty = false;
     RoutineId next_routine_id = 1;
@@ -157,7 +158,14 @@ void Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
     auto* b = dynamic_cast<Behaviour*>(raw);
-    if (b && !is_template_) S().behaviours.push_back(b);
+    if (b && !is_template_) {
+        // Starts and updates follow the objects' creation order, also when a builder adds a
+        // panel's behaviour after making the panel's children; the list is put right at compaction.
+        auto& list = S().behaviours;
+        auto last = std::find_if(list.rbegin(), list.rend(), [](Behaviour* x) { return x != nullptr; });
+        if (last != list.rend() && (*last)->object().creation_order() > creation_order_) S().behaviours_unsorted = true;
+        list.push_back(b);
+    }
     if (active_in_hierarchy_) {
         // Added to a live object: creation and enable run at once.
         if (b) {
@@ -641,6 +649,12 @@ void compact() {
         s.behaviours.erase(std::remove(s.behaviours.begin(), s.behaviours.end(), nullptr), s.behaviours.end());
         s.behaviours_dirty = false;
     }
+    if (s.behaviours_unsorted) {
+        std::stable_sort(s.behaviours.begin(), s.behaviours.end(), [](const Behaviour* a, const Behaviour* b) {
+            return a->object().creation_order() < b->object().creation_order();
+        });
+        s.behaviours_unsorted = false;
+    }
     if (s.routines_dirty) {
         s.routines.erase(std::remove_if(s.routines.begin(), s.routines.end(), [](const RoutineRecord& r) { return !r.handle; }),
                          s.routines.end());
@@ -896,6 +910,7 @@ void Engine::reset() {
     s.invokes.clear();
     s.pending_destroy.clear();
     s.behaviours.clear();
+    s.behaviours_unsorted = false;
     s.scenes.clear();
     s.current_scene.clear();
     s.requested_scene.clear();

@@ -179,6 +179,19 @@ TEST_F(Lifecycle, CreationStepThatHidesItsObjectLeavesTheOtherBehavioursForItsFi
     EXPECT_EQ(log.take(), (Lines{"view.awake", "manager.enable", "view.enable"}));
 }
 
+TEST_F(ObjectModel, StartsAndUpdatesFollowTheObjectsCreationOrder) {
+    Engine::register_scene("menu", [this] {
+        Object* panel = Engine::create("panel");
+        recorded(log, "button", panel);
+        recorded(log, "later");
+        panel->add<Recorder>(&log, "panel");  // the panel's own behaviour comes after its contents
+    });
+    ASSERT_TRUE(Engine::open_scene_now("menu"));
+    log.take();
+    tick();
+    EXPECT_EQ(log.take(), (Lines{"panel.start", "button.start", "later.start", "panel.update", "button.update", "later.update"}));
+}
+
 // ------------------------------------------------------------------ handles and destruction
 
 TEST_F(ObjectModel, HandlesTurnAbsentAtTheEndOfTheTickOfDestroy) {
