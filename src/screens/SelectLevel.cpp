@@ -16,7 +16,7 @@ namespace lw {
 
 void SelectLevel::awake() {
     int w = Data::getMap();
-    lv = std::min(Data::getLevel(w), kLevelsPerWorld);
+    lv = std::clamp(Data::getLevel(w), 0, kLevelsPerWorld);
     Object* panel = panel_lv.get();
     const int n = panel ? panel->child_count() : 0;
     txt_level.assign(static_cast<size_t>(n), {});
@@ -28,7 +28,7 @@ void SelectLevel::awake() {
         // Stored too, so a level chosen here is played in the world it was chosen from.
         w = 0;
         Data::setMap(w);
-        lv = std::min(Data::getLevel(w), kLevelsPerWorld);
+        lv = std::clamp(Data::getLevel(w), 0, kLevelsPerWorld);
     }
     if (Sprite* s = bg_map.get()) s->sprite = sp_map[static_cast<size_t>(w)];
     if (Text* t = txt_name_map.get()) t->text = name_map[static_cast<size_t>(w)];

@@ -113,14 +113,18 @@ TEST_F(LevelSelectTest, BackReturnsHomeAndTheListPlaysTheMenuMusic) {
     EXPECT_EQ(Engine::current_scene(), "Home");
 }
 
-TEST_F(LevelSelectTest, AStoredWorldOutsideTheFourShowsTheFirstWorld) {
-    Data::setStarByLevel(0, 0, 4);
-    Data::setLevel(0, 1);
+TEST_F(LevelSelectTest, BrokenStoredValuesStillShowAPlayableListOfAKnownWorld) {
+    Data::setLevel(0, -4);
+    Data::setStarByLevel(0, 0, 99);
     open_world(9);
     EXPECT_TRUE(logged(LogLevel::Warning, "world 9"));
     EXPECT_EQ(text_of("ribbon/title"), "swordsman");
-    EXPECT_EQ(results_shown(0), 4);
-    EXPECT_TRUE(open_look(1));
+    EXPECT_EQ(Data::getMap(), 0) << "a level chosen here is played in the world shown";
+    EXPECT_TRUE(open_look(0));
+    EXPECT_EQ(results_shown(0), 5);
+    EXPECT_FALSE(open_look(1));
+    tap(button(0));
+    EXPECT_EQ(Data::getCurLevel(), 0);
 }
 
 }  // namespace

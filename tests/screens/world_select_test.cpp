@@ -40,7 +40,7 @@ TEST_F(WorldSelectTest, TheCounterShowsTheNextLevelUpToTheLast) {
         int stored_next;
         const char* text;
     };
-    for (Case c : {Case{10, "LV 11/55"}, Case{54, "LV 55/55"}, Case{55, "LV 55/55"}}) {
+    for (Case c : {Case{10, "LV 11/55"}, Case{54, "LV 55/55"}, Case{55, "LV 55/55"}, Case{-3, "LV 1/55"}}) {
         SCOPED_TRACE(c.stored_next);
         Data::setLevel(1, c.stored_next);
         open_worlds();
