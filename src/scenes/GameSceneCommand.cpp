@@ -37,7 +37,7 @@ constexpr float kRoundButton = 96;    // top-bar buttons: a thumb's width on a p
 constexpr float kSlot = 112;          // hero bar slots
 constexpr float kSlotGap = 12;
 constexpr Color kClear{0, 0, 0, 0};
-constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr Color kDim{1, 1, 1, 0.55f};  // the art is black; this is how much of it covers
 constexpr Color kPriceGold = Color::rgba8(255, 226, 110);
 constexpr int kAxeOrder = 700;        // above every lane, the wall's shot included
 // The tutorial's cell: near the middle of the field, where the first hero does most good.
@@ -194,52 +194,66 @@ void buildHints(const GameSceneRefs& refs, const BuildHero& bar, HelpController&
 
 // --- the hero selection ------------------------------------------------------------------------
 
-void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, int heroes) {
+void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, const HeroCollection& catalog) {
+    const int heroes = static_cast<int>(catalog.hero.size());
     Object* panel = menu::add_ui(refs.canvas, "panel_chose_hero", {{860, 640}, {450, 4}, kLeftMiddle});
     panel->add<Image>()->sprite = "ui_panel";  // takes the touches meant for the panel
     chose.bg_popup = dim->handle();
-    menu::add_ribbon(panel, "Choose your heroes", {{520, 110}, {0, -318}});
-    chose.txt_level = menu::add_text(panel, "txt_level", "", 34, {{200, 44}, {-330, -252}});
+    menu::add_ribbon(panel, "Choose your heroes", {{520, 110}, {0, -300}});
+    chose.txt_level = menu::add_text(panel, "txt_level", "", 32, {{130, 44}, {-336, -252}});
     chose.txt_level->color = Color::rgba8(90, 52, 24);
     chose.txt_level->outline_width = 0;
 
     const int columns = std::max(5, (heroes + 1) / 2);
-    const float card_w = std::min(150.f, 760.f / static_cast<float>(columns) - 10);
+    const float card_w = std::min(140.f, 750.f / static_cast<float>(columns) - 10);
     const float card_h = card_w * 1.25f;
-    Object* cards = menu::add_ui(panel, "panel_right_hero", {{760, 2 * card_h + 12}, {0, -60}});
+    Object* cards = menu::add_ui(panel, "panel_right_hero", {{760, 2 * card_h + 12}, {0, -40}});
     chose.panel_right_hero = cards->handle();
     for (int c = 0; c < heroes; ++c) {
         const float x = (static_cast<float>(c % columns) - (columns - 1) / 2.f) * (card_w + 10);
         const float y = (static_cast<float>(c / columns) - 0.5f) * (card_h + 12);
         Image* card = menu::add_image(cards, "card_" + std::to_string(c), "ui_card", {{card_w, card_h}, {x, y}});
-        // The picture fills the card's sky window; overlays cover the whole card.
+        // The picture fills the card's sky window; the overlays cover the whole card.
         const float k = card_w / 160;
+        const Vec2 whole{card_w, card_h};
+        const Vec2 centre{0, 24 * k};
         Object* b = menu::add_button(&card->object(), "choseHero_" + std::to_string(c), "", {{132 * k, 124 * k}, {0, -24 * k}});
-        Image* lock = menu::add_image(b, "lock", "ui_card_locked", {{card_w, card_h}, {0, 24 * k}});
-        menu::add_image(&lock->object(), "icon_lock", "icon_lock", {{56 * k, 56 * k}, {0, -18 * k}});
+
+        // Locked: the hero shows through a grey veil with a padlock and its price in the shop.
+        Object* lock = menu::add_ui(b, "lock", {whole, centre});
+        auto* grey = lock->add<Image>();
+        grey->color = {0.32f, 0.33f, 0.38f, 0.72f};
+        grey->corner_radius = 12 * k;
+        grey->raycast_target = false;
+        menu::add_image(lock, "icon_lock", "icon_lock", {{60 * k, 60 * k}, {0, -30 * k}});
+        menu::add_image(lock, "icon_ruby", "icon_ruby", {{30 * k, 30 * k}, {-30 * k, 78 * k}});
+        menu::add_text(lock, "txt_ruby", std::to_string(catalog.hero[static_cast<size_t>(c)].ruby), 26 * k, {{80 * k, 32 * k}, {16 * k, 78 * k}});
+
         Text* price = price_text(b, {{110 * k, 34 * k}, {12 * k, 102 * k}}, 28 * k);
         menu::add_image(&price->object(), "icon_coin", "icon_coin", {{30 * k, 30 * k}, {-52 * k, 0}});
         price->object().set_active(false);
-        Object* chosen = menu::add_ui(b, "chosen", {{card_w, card_h}, {0, 24 * k}});
+
+        Object* chosen = menu::add_ui(b, "chosen", {whole, centre});
         auto* veil = chosen->add<Image>();
-        veil->color = {0.05f, 0.04f, 0.08f, 0.55f};
-        veil->corner_radius = 12;
+        veil->color = {0.05f, 0.04f, 0.08f, 0.5f};
+        veil->corner_radius = 12 * k;
         veil->raycast_target = false;
-        menu::add_image(chosen, "icon_check", "icon_check", {{70 * k, 70 * k}, {0, -14 * k}});
+        menu::add_image(chosen, "icon_check", "icon_check", {{64 * k, 64 * k}, {0, -24 * k}});
+        chosen->set_active(false);
     }
 
-    const float slot = 84, gap = 8;
-    Object* slots = menu::add_ui(panel, "chosen_slots", {{8 * (slot + gap), slot}, {-70, 206}});
+    const float slot = 74, gap = 8;
+    Object* slots = menu::add_ui(panel, "chosen_slots", {{8 * (slot + gap), slot}, {-72, 214}});
     for (int j = 0; j < ChoseHero::kSlots; ++j) {
         const Place at{{slot, slot}, {(static_cast<float>(j) - 3.5f) * (slot + gap), 0}};
         menu::add_image(slots, "slot_" + std::to_string(j), "ui_slot", at);
         Object* b = menu::add_button(slots, "disChoseHero_" + std::to_string(j), "", at);
-        price_text(b, {{slot, 28}, {0, 30}}, 22);
+        price_text(b, {{slot, 26}, {0, 28}}, 22);
         b->set_active(false);
         bind(b, &chose, &ChoseHero::disChoseHero, j);
         chose.bt_left_hero.emplace_back(b->get<Button>());
     }
-    Object* done = menu::add_button(panel, "bt_Done", "ui_btn_green", {{150, 74}, {338, 206}});
+    Object* done = menu::add_button(panel, "bt_Done", "ui_btn_green", {{150, 74}, {338, 214}});
     menu::add_text(done, "label", "GO", 40, {{140, 60}, {0, -4}});
     bind(done, &chose, &ChoseHero::bt_Done);
     chose.bt_done = done->get<Button>();
@@ -382,10 +396,12 @@ Object* onCanvas(Object* o, const Object* canvas) {
 
 void build_game_command(GameSceneRefs& refs) {
     const HeroCollection& catalog = Content::heroes();
-    // Only a battle opened before the first tick of the run (a test, or a bare look at the scene
-    // from the command line) skips the intro and starts its waves at once; a battle reached from
-    // the menus, or one the built-in player plays, opens with the intro and the hero selection.
-    const bool test_mode = GM_Map::defaultIsTest && Launch::autoplay == AutoplayMode::Off && Time::frame_count() == 0;
+    // Only a battle opened before the first tick without a battle asked for (a test, or a bare
+    // look at the scene from the command line) skips the intro and starts its waves at once. A
+    // battle reached from the menus, one asked for by world and level, or one the built-in player
+    // plays opens with the intro and the hero selection.
+    const bool asked_for = Launch::world || Launch::level || Launch::autoplay != AutoplayMode::Off;
+    const bool test_mode = GM_Map::defaultIsTest && !asked_for && Time::frame_count() == 0;
     if (refs.map) refs.map->isTest = test_mode;
 
     auto* coin = Engine::create("GM_Coin")->add<GM_Coin>();
@@ -428,7 +444,7 @@ void build_game_command(GameSceneRefs& refs) {
     dim->set_active(false);
 
     auto* chose = Engine::create("ChoseHero")->add<ChoseHero>();
-    buildSelection(refs, *chose, dim, static_cast<int>(catalog.hero.size()));
+    buildSelection(refs, *chose, dim, catalog);
     intro->panel_chose_hero = chose->panel_right_hero->parent();
 
     auto* popups = Engine::create("PopupGame")->add<PopupGame>();
