@@ -22,6 +22,7 @@ Object* make_touch_effect_template() {
     sprite->sprite = "fx_touch";
     sprite->size = {0.6f, 0.6f};
     sprite->order = kTouchOrder;
+    sprite->overlay = true;  // a touch on a button shows over the button
     if (auto anim = Animations::get("touch_effect")) {
         // The ring runs in real time, so touches on the pause popup finish too; its last frame
         // calls DisableObj.

@@ -47,13 +47,41 @@ std::vector<Item>& items() {
     static std::vector<Item> v;
     return v;
 }
+std::vector<Item>& overlay_items() {
+    static std::vector<Item> v;
+    return v;
+}
+
+float g_alpha = 1;
+
+Vec2 lerp(Vec2 a, Vec2 b, float k) { return a + (b - a) * k; }
+
+// The drawn position: between the last two ticks when the window interpolates and the sprite
+// stood at both of them, else where it stands now.
+Vec2 drawn_position(const Sprite& s, Vec2 now) {
+    if (g_alpha >= 1 || s.drawn_tick != Time::frame_count()) return now;
+    return lerp(s.drawn_prev, s.drawn_last, g_alpha);
+}
+
+void snapshot(const Object* o, uint64_t tick) {
+    if (!o->active_in_hierarchy() || o->get<Canvas>()) return;
+    for (auto& comp : o->components())
+        if (auto* s = dynamic_cast<const Sprite*>(comp.get())) {
+            Vec2 pos = visual_of(o).pos;
+            s->drawn_prev = s->drawn_tick + 1 == tick ? s->drawn_last : pos;
+            s->drawn_last = pos;
+            s->drawn_tick = tick;
+        }
+    for (Object* ch : o->children()) snapshot(ch, tick);
+}
 
 void collect(const Object* o) {
     if (!o->active_in_hierarchy() || o->get<Canvas>()) return;
     for (auto& comp : o->components()) {
         const Component* c = comp.get();
         if (auto* s = dynamic_cast<const Sprite*>(c)) {
-            if (s->enabled && !s->sprite.empty()) items().push_back({s->order, o->creation_order(), Item::SpriteItem, c});
+            if (s->enabled && !s->sprite.empty())
+                (s->overlay ? overlay_items() : items()).push_back({s->order, o->creation_order(), Item::SpriteItem, c});
         } else if (auto* l = dynamic_cast<const LineRenderer*>(c)) {
             if (l->enabled) items().push_back({l->order, o->creation_order(), Item::LineItem, c});
         } else if (auto* p = dynamic_cast<const ParticleRenderer*>(c)) {
@@ -63,10 +91,17 @@ void collect(const Object* o) {
     for (Object* ch : o->children()) collect(ch);
 }
 
-void draw_world(Renderer& r, const Camera& cam, Vec2 screen) {
-    auto& list = items();
-    list.clear();
+void collect_world() {
+    items().clear();
+    overlay_items().clear();
     for (Object* root : Engine::roots()) collect(root);
+}
+
+void draw_items(Renderer& r, const Camera& cam, Vec2 screen, std::vector<Item>& list) {
+    // The camera's own motion between ticks shifts everything it shows.
+    Vec2 cam_now = cam.object().position().xy();
+    Vec2 cam_shift{};
+    if (g_alpha < 1 && cam.drawn_tick == Time::frame_count()) cam_shift = lerp(cam.drawn_prev, cam.drawn_last, g_alpha) - cam_now;
     // Ties keep the walk's order (an object's components, in their order). std::sort with the
     // walk position as the last key does that without the buffer a stable sort allocates.
     for (size_t i = 0; i < list.size(); ++i) list[i].walk = static_cast<uint32_t>(i);
@@ -83,7 +118,8 @@ void draw_world(Renderer& r, const Camera& cam, Vec2 screen) {
             Visual v = visual_of(&o);
             float w = s->size.x * std::fabs(v.scale.x) * ppu, h = s->size.y * std::fabs(v.scale.y) * ppu;
             if (w < 0.5f || h < 0.5f) continue;
-            Vec2 at = cam.world_to_screen({v.pos.x, v.pos.y, 0}, screen);
+            Vec2 p = drawn_position(*s, v.pos) - cam_shift;
+            Vec2 at = cam.world_to_screen({p.x, p.y, 0}, screen);
             Vec2 pivot{s->pivot.x, 1 - s->pivot.y};
             bool flip = s->flip_x != (v.scale.x < 0);
             if (flip) pivot.x = 1 - pivot.x;
@@ -93,7 +129,7 @@ void draw_world(Renderer& r, const Camera& cam, Vec2 screen) {
             auto* l = static_cast<const LineRenderer*>(it.c);
             Vec2 pts[LineRenderer::kMaxPoints];
             int n = std::min(l->point_count, LineRenderer::kMaxPoints);
-            for (int i = 0; i < n; ++i) pts[i] = cam.world_to_screen({l->points[static_cast<size_t>(i)], 0}, screen);
+            for (int i = 0; i < n; ++i) pts[i] = cam.world_to_screen({l->points[static_cast<size_t>(i)] - cam_shift, 0}, screen);
             r.draw_line(pts, n, std::max(1.f, l->width * ppu), l->color);
         } else {
             auto* p = static_cast<const ParticleRenderer*>(it.c);
@@ -106,7 +142,7 @@ void draw_world(Renderer& r, const Camera& cam, Vec2 screen) {
                         p->color_start.g + (p->color_end.g - p->color_start.g) * k,
                         p->color_start.b + (p->color_end.b - p->color_start.b) * k,
                         p->color_start.a + (p->color_end.a - p->color_start.a) * k};
-                Vec2 at = cam.world_to_screen({v.pos.x + pt.pos.x, v.pos.y + pt.pos.y, 0}, screen);
+                Vec2 at = cam.world_to_screen({v.pos.x + pt.pos.x - cam_shift.x, v.pos.y + pt.pos.y - cam_shift.y, 0}, screen);
                 if (p->sprite.empty())
                     r.draw_rect({at.x - size / 2, at.y - size / 2, size, size}, c, size / 2);
                 else
@@ -150,15 +186,30 @@ void draw_ui(Renderer& r, const Object* o, Vec2 screen) {
 
 }  // namespace
 
-void draw_scene(Renderer& r) {
+void draw_scene(Renderer& r, float alpha) {
+    g_alpha = std::clamp(alpha, 0.f, 1.f);
     Vec2 screen = r.output_size();
     Canvas::set_screen(screen);
     Camera* cam = Camera::main();
     r.begin_frame(cam ? cam->background : Color::rgba8(20, 20, 28));
-    if (cam) draw_world(r, *cam, screen);
+    collect_world();
+    if (cam) draw_items(r, *cam, screen, items());
     for (Object* root : Engine::roots())
         if (root->active_in_hierarchy() && root->get<Canvas>()) draw_ui(r, root, screen);
+    if (cam && !overlay_items().empty()) draw_items(r, *cam, screen, overlay_items());
     r.end_frame();
+    g_alpha = 1;
+}
+
+void snapshot_for_interpolation() {
+    uint64_t tick = Time::frame_count();
+    for (Object* root : Engine::roots()) snapshot(root, tick);
+    if (Camera* cam = Camera::main()) {
+        Vec2 pos = cam->object().position().xy();
+        cam->drawn_prev = cam->drawn_tick + 1 == tick ? cam->drawn_last : pos;
+        cam->drawn_last = pos;
+        cam->drawn_tick = tick;
+    }
 }
 
 bool screen_rect_of(const Object& o, Vec2 screen, Rect& out) {

@@ -5,7 +5,13 @@
 
 namespace lw {
 
-void draw_scene(Renderer& renderer);
+// alpha: how far the frame lies between the last two ticks (0..1). The window passes the
+// fraction of a tick that has gone by, so motion stays smooth at any display rate; headless
+// pictures draw the last tick exactly (1).
+void draw_scene(Renderer& renderer, float alpha = 1);
+
+// Records where sprites and the camera stand after a tick, for drawing between ticks.
+void snapshot_for_interpolation();
 
 // Where an object shows on screen, in window pixels: a UI object's rectangle, or a world object's
 // sprite (else collider) bounds through the main camera. False when it has neither or is inactive.

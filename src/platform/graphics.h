@@ -19,6 +19,11 @@ public:
     int order = 0;               // drawing order: larger on top
     bool flip_x = false;
     bool enabled = true;
+    bool overlay = false;        // drawn over the user interface (touch feedback)
+
+    // Where the window drew it at the last two ticks, so frames between ticks can interpolate.
+    mutable Vec2 drawn_prev, drawn_last;
+    mutable uint64_t drawn_tick = 0;
 };
 
 // A polyline in world space; the dropping monster's thread.
@@ -73,6 +78,8 @@ public:
     float ortho_size = 3.6f;        // half the visible height in world units
     float min_half_width = 0;       // the view widens its height so at least this much shows sideways
     Color background = Color::rgba8(30, 30, 40);
+    mutable Vec2 drawn_prev, drawn_last;
+    mutable uint64_t drawn_tick = 0;
 
     static Camera* main();          // the first active camera of the scene
     // Half extents of the view for a screen of this size.

@@ -96,6 +96,7 @@ int run_window(const RunOptions& o, std::string* error) {
             }
             if (o.before_tick) o.before_tick(ev);
             Runner::step(ev);
+            snapshot_for_interpolation();
             acc -= tick_seconds;
             ++ran;
             ++ticks;
@@ -103,7 +104,7 @@ int run_window(const RunOptions& o, std::string* error) {
         }
         if (ran == max_ticks_per_frame) acc = 0;  // fallen behind: let the rest go
         if (Engine::quit_requested() || (o.stop_when && o.stop_when())) break;
-        draw_scene(window->renderer());
+        draw_scene(window->renderer(), static_cast<float>(acc / tick_seconds));
         if (ran == 0) SDL_Delay(1);
     }
     if (o.screenshot) {
