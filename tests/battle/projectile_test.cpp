@@ -1,0 +1,167 @@
+#include "battle/Bullet.h"
+
+#include <cmath>
+
+#include "battle/BulletMonster.h"
+#include "battle/battle_fixture.h"
+
+namespace lw::test {
+namespace {
+
+class ProjectileTest : public BattleTest {
+protected:
+    static Bullet* fire(const std::string& name, Vec2 at, float degrees, int damage, float slow = 0, int order = 30) {
+        Object* o = SmartPool::Spawn(templ(name), {at, 0});
+        o->set_rotation(degrees);
+        auto* b = o->get<Bullet>();
+        b->setIndexBullet(damage, slow, order);
+        return b;
+    }
+    static Monster* still(Monster* m) {
+        m->movementSpeed = m->_movementSpeed = 0;
+        return m;
+    }
+    static float shot_y(int lane) { return kLaneY[lane] + 0.3f; }
+};
+
+TEST_F(ProjectileTest, AFannedShotFliesAtItsAngleButLooksStraightAhead) {
+    Bullet* b = fire("arrow", {0, shot_y(2)}, 20, 5);
+    tick();
+    const Vec3 p = b->object().position();
+    const float step = b->speed * 0.01f;
+    EXPECT_NEAR(p.x, step * std::cos(20 * 0.0174533f), 1e-4f);
+    EXPECT_NEAR(p.y, shot_y(2) + step * std::sin(20 * 0.0174533f), 1e-4f);
+
+    Monster* ahead = still(spawn_monster("monster_grunt", 2, p.x + 0.3f));
+    tick();
+    EXPECT_EQ(ahead->currentHealth, ahead->maxHealth - 5) << "its ray runs along +x, not along its flight";
+}
+
+TEST_F(ProjectileTest, APlainShotStrikesOnlyTheFirstMonsterAndGoesInTheSameFrame) {
+    Monster* first = still(spawn_monster("monster_grunt", 2, 1.0f));
+    Monster* second = still(spawn_monster("monster_grunt", 2, 1.15f));
+    Bullet* b = fire("arrow", {0.55f, shot_y(2)}, 0, 7);
+    tick();
+    EXPECT_EQ(first->currentHealth, first->maxHealth - 7);
+    EXPECT_EQ(second->currentHealth, second->maxHealth);
+    EXPECT_FALSE(b->object().active_self());
+    EXPECT_EQ(b->object().local_position().y, -90.f) << "moved away before going back to the pool";
+}
+
+TEST_F(ProjectileTest, APiercingShotDamagesEachMonsterInARowOnce) {
+    std::vector<Monster*> row;
+    for (float x : {1.0f, 1.6f, 2.2f}) row.push_back(still(spawn_monster("monster_brute", 2, x)));
+    Bullet* lance = fire("lance", {0, shot_y(2)}, 0, 9);
+    tick(80);
+    for (Monster* m : row) EXPECT_EQ(m->currentHealth, m->maxHealth - 9);
+    EXPECT_TRUE(lance->object().active_self());
+}
+
+TEST_F(ProjectileTest, TheWallsShotKillsEverythingOnItsLaneAndIsDrawnOnTop) {
+    std::vector<Monster*> row;
+    for (float x : {-1.5f, 0.0f, 2.0f}) row.push_back(still(spawn_monster("monster_brute", 3, x)));
+    Bullet* shot = fire("wall_shot", {-2.05f, kLaneY[3] + 0.2f}, 0, 10000, 0, 600);
+    EXPECT_EQ(shot->object().get<Sprite>()->order, 600);
+    tick(100);
+    for (Monster* m : row) EXPECT_FALSE(m->isAlive);
+}
+
+TEST_F(ProjectileTest, AFrostShotSlowsASurvivorToSeventyPercentForSevenSeconds) {
+    Monster* grunt = spawn_monster("monster_grunt", 2, 1.0f);
+    fire("frost_bolt", {0.4f, shot_y(2)}, 0, 1, 30);
+    tick(20);
+    ASSERT_TRUE(grunt->isSlowSpeed);
+    EXPECT_FLOAT_EQ(grunt->_movementSpeed, grunt->movementSpeed * 0.7f);
+    tick(700);
+    EXPECT_FALSE(grunt->isSlowSpeed);
+    EXPECT_FLOAT_EQ(grunt->_movementSpeed, grunt->movementSpeed);
+}
+
+TEST_F(ProjectileTest, AKillingShotNeitherSlowsNorPushes) {
+    Monster* grunt = still(spawn_monster("monster_grunt", 2, 1.0f));
+    const float x = grunt->object().position().x;
+    fire("cannonball", {0.5f, shot_y(2)}, 0, 1000, 50);
+    tick(20);
+    EXPECT_FALSE(grunt->isAlive);
+    EXPECT_FALSE(grunt->isSlowSpeed);
+    EXPECT_EQ(grunt->object().position().x, x);
+}
+
+TEST_F(ProjectileTest, ACannonballPushesASurvivorBack) {
+    Monster* brute = spawn_monster("monster_brute", 2, 1.0f);
+    Bullet* ball = fire("cannonball", {0.5f, shot_y(2)}, 0, 1);
+    const float push = brute->movementSpeed * ball->f_move_back * 0.01f;
+    float x = brute->object().position().x;
+    while (ball->object().active_self()) {
+        x = brute->object().position().x;
+        tick();
+    }
+    // In the frame of the hit the brute walked its step left, then was pushed right.
+    EXPECT_NEAR(brute->object().position().x, x - brute->movementSpeed * 0.01f + push, 1e-4f);
+    // Its hit effect is a particle burst drawn above the lane's monsters.
+    const auto bursts = alive("eff_explosion");
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0]->get<ParticleRenderer>()->order, 35 + 9);
+}
+
+TEST_F(ProjectileTest, AShotWithoutASpritePutsItsHitOnTheMonster) {
+    Monster* grunt = still(spawn_monster("monster_grunt", 2, 1.0f));
+    fire("zap", {0.2f, shot_y(2)}, 0, 3);
+    tick(10);
+    const auto zaps = alive("eff_zap");
+    ASSERT_EQ(zaps.size(), 1u);
+    const Vec3 at = zaps[0]->position(), sprite = grunt->object().child(0)->position();
+    EXPECT_LE(std::hypot(at.x - sprite.x, at.y - sprite.y), 0.2f + 1e-5f);
+    EXPECT_EQ(zaps[0]->get<Sprite>()->order, 35 + 9);
+}
+
+TEST_F(ProjectileTest, AMonsterShotStrikesAHeroAndShowsItsHitOneAboveTheRow) {
+    Hero* top = place_hero("hero_stonewall", 0, 2);
+    Object* o = SmartPool::Spawn(templ("shot_acid"), {0.6f, shot_y(0), 0});
+    auto* acid = o->get<BulletMonster>();
+    acid->setIndexBullet(12, 22);
+    tick(30);
+    EXPECT_EQ(top->currentHealth, top->maxHealth - 12);
+    EXPECT_FALSE(o->active_self());
+    const auto splashes = alive("eff_acid_splash");
+    ASSERT_EQ(splashes.size(), 1u);
+    EXPECT_EQ(splashes[0]->get<Sprite>()->order, 11);
+}
+
+TEST_F(ProjectileTest, ASuperMonsterShotStrikesOnEveryFrameItTouches) {
+    Hero* a = place_hero("hero_stonewall", 2, 1);
+    Hero* b = place_hero("hero_stonewall", 2, 3);
+    Object* o = SmartPool::Spawn(templ("shot_boulder"), {2.0f, shot_y(2), 0});
+    auto* boulder = o->get<BulletMonster>();
+    EXPECT_EQ(boulder->damage, 10000) << "until its firer sets its own";
+    boulder->setIndexBullet(1, 32);
+    int frames_touching_b = 0;
+    for (int i = 0; i < 150; ++i) {
+        const int before = b->currentHealth;
+        tick();
+        frames_touching_b += b->currentHealth < before;
+    }
+    EXPECT_GT(frames_touching_b, 5);
+    EXPECT_EQ(b->maxHealth - b->currentHealth, frames_touching_b) << "1 a frame, no memory of whom it struck";
+    EXPECT_LT(a->currentHealth, a->maxHealth) << "and rolls on to the next";
+    EXPECT_TRUE(o->active_self());
+}
+
+TEST_F(ProjectileTest, AShotThatLeavesTheFieldGoesBackToItsPool) {
+    struct Case {
+        Vec2 from;
+        float degrees;
+    };
+    for (const Case& c : {Case{{10.5f, 0}, 0}, Case{{0, 4.5f}, 90}, Case{{0, -4.5f}, -90}}) {
+        Bullet* b = fire("arrow", c.from, c.degrees, 1);
+        tick(40);
+        EXPECT_FALSE(b->object().active_self()) << c.from.x << "," << c.from.y;
+    }
+    Object* o = SmartPool::Spawn(templ("shot_acid"), {-6.5f, 0, 0});
+    o->get<BulletMonster>()->setIndexBullet(1, 10);
+    tick(40);
+    EXPECT_FALSE(o->active_self());
+}
+
+}  // namespace
+}  // namespace lw::test
