@@ -82,7 +82,10 @@ void ChoseHero::Initialize() {
         onClickChoseHero(*b, c);
     }
 
-    if (levelProperties && !levelProperties->level.empty()) {
+    // Without the intro (a test setup) nobody looks at the enemies, and figures standing in the
+    // scene would only be in the way.
+    const StartGame* intro = StartGame::ins.get();
+    if ((!intro || !intro->isTest) && levelProperties && !levelProperties->level.empty()) {
         const int lv = std::clamp(cur_lv, 0, static_cast<int>(levelProperties->level.size()) - 1);
         const Level& L = levelProperties->level[static_cast<size_t>(lv)];
         const size_t figures = std::min({L.monster.size(), trans_enemy.size(), Data::enemy_chose_order.size()});

@@ -1,0 +1,216 @@
+#include "command/BuildHero.h"
+
+#include "command/command_fixture.h"
+#include "foundation/Data.h"
+#include "foundation/SmartPool.h"
+
+namespace lw::test {
+namespace {
+
+class BuildHeroTest : public CommandTest {};
+
+TEST_F(BuildHeroTest, WithJustEnoughGoldASlotIsBoughtPlacedAndPaidAtOnce) {
+    play({kArcher});
+    coin().setStartCoin(40);
+    ASSERT_EQ(counter(), "40");
+
+    tap("bt_hero_0");
+    EXPECT_TRUE(bar().isBuildHero);
+    EXPECT_TRUE(shown("bt_hero_0/img_select")) << "the chosen slot is marked";
+    tap_cell(0, 2);
+
+    Hero* h = hero_on(0, 2);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->object().position().xy(), cell_at(0, 2));
+    EXPECT_EQ(h->order, 10);
+    EXPECT_EQ(h->object().child(0)->get<Sprite>()->order, 10);
+    EXPECT_EQ(coin().getCoin(), 0) << "spendable gold drops at once";
+    EXPECT_FALSE(bar().isBuildHero);
+    EXPECT_FALSE(shown("bt_hero_0/img_select"));
+    EXPECT_TRUE(shown("bt_hero_0/img_no_gold"));
+    EXPECT_FALSE(shown("bt_hero_0/img_cooldown"));
+    EXPECT_EQ(one_shots("hero_placed"), 1);
+
+    const int shown_now = std::stoi(counter());
+    EXPECT_GT(shown_now, 30) << "the counter runs down one unit per 0.01 s";
+    tick(40);
+    EXPECT_EQ(counter(), "0");
+}
+
+TEST_F(BuildHeroTest, TheEffectIsDrawnJustBelowTheHeroOfItsLane) {
+    play({kArcher});
+    place(0, 1, 0);  // lane 1: heroes at 20
+    Object* pool = Engine::find("eff_build_pool");
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->child_count(), 1);
+    EXPECT_EQ(pool->child(0)->get<Sprite>()->order, 19);
+    EXPECT_EQ(hero_on(1, 0)->order, 20);
+}
+
+TEST_F(BuildHeroTest, ATouchOnAnOccupiedCellOrBesideTheGridPlacesNothingAndKeepsTheSelection) {
+    play({kArcher});
+    place(0, 2, 3);
+    const int gold = coin().getCoin();
+    for (Vec2 at : {cell_at(2, 3), Vec2{-2.8f, 0.0f}}) {
+        tap("bt_hero_0");
+        touch(at);
+        EXPECT_EQ(coin().getCoin(), gold);
+        EXPECT_EQ(bar().buildedHero.size(), 1u);
+        EXPECT_TRUE(bar().isBuildHero) << "the slot stays selected";
+        EXPECT_TRUE(shown("bt_hero_0/img_select"));
+    }
+}
+
+TEST_F(BuildHeroTest, ASlotTooDearIsRefusedAndClearsTheSelection) {
+    play({kArcher, kFrost});
+    coin().setStartCoin(50);
+    bar().checkMoneyBuyHero();
+    EXPECT_TRUE(shown("bt_hero_1/img_no_gold")) << "70 is more than 50";
+    EXPECT_FALSE(shown("bt_hero_0/img_no_gold"));
+    tap("bt_hero_0");
+    tap("bt_hero_1");
+    EXPECT_FALSE(bar().isBuildHero);
+    EXPECT_EQ(bar().i_hero, -1);
+    EXPECT_FALSE(shown("bt_hero_0/img_select"));
+    tap_cell(2, 2);
+    EXPECT_TRUE(bar().buildedHero.empty());
+}
+
+// World 0 has no cool-down before its first wave; from then on a purchase holds its slot for the
+// hero's cool-down (the archer's is 3 s: 150 steps of 0.02 s).
+TEST_F(BuildHeroTest, TheCoolDownRunsOnlyFromTheFirstWaveOn) {
+    play({kArcher});
+    place(0, 0, 0);
+    tap("bt_hero_0");
+    EXPECT_TRUE(bar().isBuildHero) << "no cool-down during the countdown";
+    tap_cell(1, 0);
+    ASSERT_NE(hero_on(1, 0), nullptr);
+
+    tap("btStartGame");
+    ASSERT_EQ(map().currentWave, 1);
+    place(0, 2, 0);
+    ASSERT_NE(hero_on(2, 0), nullptr);
+    Image* fill = find("bt_hero_0/img_cooldown")->get<Image>();
+    EXPECT_NEAR(fill->fill_amount, 1.f - 0.02f / 3, 1e-4f);
+    tap("bt_hero_0");
+    EXPECT_FALSE(bar().isBuildHero) << "the slot is cooling down";
+    tick(280);
+    EXPECT_FALSE(bar().isCoolDownHero[0]);
+    EXPECT_NEAR(fill->fill_amount, 0.05f, 0.02f);
+    tick(25);
+    EXPECT_TRUE(bar().isCoolDownHero[0]) << "ready about 3 s of game time after the purchase";
+    EXPECT_LE(fill->fill_amount, 0.001f);
+    tap("bt_hero_0");
+    EXPECT_TRUE(bar().isBuildHero);
+}
+
+TEST_F(BuildHeroTest, TheAxeRefundsTheSellValueAfterItsChopAndFreesTheCell) {
+    play({kArcher});
+    place(0, 3, 2);
+    const int gold = coin().getCoin();
+    Object* placed = &hero_on(3, 2)->object();
+    Handle<Object> placed_handle = placed->handle();
+
+    chop_at(cell_at(3, 2));
+    EXPECT_FALSE(shown("btCaiRiu")) << "the button waits while its axe is out";
+    EXPECT_TRUE(bar().cai_riu->active_self());
+    EXPECT_TRUE(bar().cai_riu->get_in_children<Animator>()->is_playing("bo_hero"));
+    tick(77);
+    EXPECT_EQ(coin().getCoin(), gold) << "nothing before the chop's 0.8 s";
+    EXPECT_TRUE(static_cast<bool>(placed_handle));
+    tick(3);
+    EXPECT_EQ(coin().getCoin(), gold + 20) << "the archer sells for 20";
+    EXPECT_EQ(one_shots("axe_chop"), 1);
+    EXPECT_EQ(bar().heroAt(cell_at(3, 2)), nullptr);
+    tick();
+    EXPECT_FALSE(static_cast<bool>(placed_handle)) << "a hero taken off with the axe is destroyed, not pooled";
+    EXPECT_TRUE(shown("btCaiRiu"));
+    EXPECT_FALSE(bar().cai_riu->active_self());
+
+    place(0, 3, 2);
+    EXPECT_NE(hero_on(3, 2), nullptr) << "the cell is free again";
+}
+
+TEST_F(BuildHeroTest, TheAxeOverEmptyGroundComesStraightBack) {
+    play({kArcher});
+    tap("bt_hero_0");
+    for (Vec2 at : {cell_at(4, 4), Vec2{-3.2f, 2.4f}}) {
+        chop_at(at);
+        tick();
+        EXPECT_TRUE(shown("btCaiRiu"));
+        EXPECT_FALSE(bar().cai_riu->active_self());
+        EXPECT_FALSE(bar().isDigHero);
+        EXPECT_FALSE(bar().isBuildHero) << "the axe ended the placing";
+        EXPECT_FALSE(shown("bt_hero_0/img_select"));
+    }
+    EXPECT_EQ(one_shots("axe_chop"), 0);
+}
+
+// The chop pays only for the very hero it struck: not for one that died under it, nor for a new
+// one that the pool brought to the same cell in the same object.
+TEST_F(BuildHeroTest, TheChopRefundsNothingWhenItsHeroIsGoneOrReplaced) {
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "died");
+        play({kArcher});
+        place(0, 2, 4);
+        Hero* struck = hero_on(2, 4);
+        chop_at(cell_at(2, 4));
+        tick(20);
+        struck->TakeDamage(100000);
+        EXPECT_EQ(bar().heroAt(cell_at(2, 4)), nullptr) << "a dead hero frees its cell at once";
+        Hero* newcomer = nullptr;
+        if (replaced) {
+            ASSERT_FALSE(struck->object().active_self()) << "the dead hero went back to its pool";
+            place(0, 2, 4);
+            newcomer = hero_on(2, 4);
+            ASSERT_EQ(newcomer, struck) << "the pool handed out the same object again";
+        }
+        const int gold = coin().getCoin();
+        tick(100);
+        EXPECT_EQ(coin().getCoin(), gold);
+        if (replaced) {
+            EXPECT_EQ(hero_on(2, 4), newcomer) << "the new hero stays on its cell";
+            EXPECT_TRUE(newcomer->object().active_self());
+        }
+        EXPECT_TRUE(shown("btCaiRiu"));
+    }
+}
+
+TEST_F(BuildHeroTest, ADeadHeroFreesItsCellForANewOne) {
+    play({kArcher});
+    place(0, 5, 1);
+    hero_on(5, 1)->TakeDamage(100000);
+    EXPECT_EQ(bar().heroAt(cell_at(5, 1)), nullptr);
+    place(0, 5, 1);
+    EXPECT_NE(hero_on(5, 1), nullptr);
+    EXPECT_EQ(bar().placedCount, 2);
+}
+
+TEST_F(BuildHeroTest, AMonsterDeathPaysItsBountyAtOnceAndTheCounterFollows) {
+    play({kArcher, kFrost});
+    coin().setStartCoin(65);
+    bar().checkMoneyBuyHero();
+    ASSERT_TRUE(shown("bt_hero_1/img_no_gold"));
+    tap("btStartGame");
+    Monster* grunt = nullptr;
+    for (int i = 0; i < 300 && !grunt; ++i) {
+        tick();
+        for (Object* r : Engine::roots())
+            if (r->name == "monster_grunt_pool")
+                for (Object* m : r->children())
+                    if (m->active_self()) grunt = m->get<Monster>();
+    }
+    ASSERT_NE(grunt, nullptr);
+    const int before = coin().getCoin();
+    const int counter_before = std::stoi(counter());
+    grunt->TakeDamage(100000);
+    EXPECT_EQ(coin().getCoin(), before + 8) << "a grunt pays 8";
+    EXPECT_FALSE(shown("bt_hero_1/img_no_gold")) << "the marks follow the new gold";
+    tick(3);
+    EXPECT_EQ(std::stoi(counter()), counter_before + 4) << "one unit per 0.01 s, the first at once";
+    tick(5);
+    EXPECT_EQ(std::stoi(counter()), coin().getCoin());
+}
+
+}  // namespace
+}  // namespace lw::test
