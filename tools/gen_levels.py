@@ -77,16 +77,18 @@ def level(world, index, rng):
     waves = []
     n_waves = min(8, 2 + d // 10)
     for k in range(n_waves):
-        number = 3 + d // 4 + k
-        delay = round(max(0.7, 4.2 - d * 0.035 - k * 0.1), 2)
-        # Early waves are mostly filler; each later wave brings in one more of the stronger kinds.
-        reach = min(n_kinds, 1 + (k * n_kinds) // max(1, n_waves - 1))
+        number = 3 + d // 3 + k
+        delay = round(max(0.8, 3.4 - d * 0.04 - k * 0.15), 2)
+        # Early waves are mostly filler with a second kind mixed in; each later wave brings in
+        # one more of the stronger kinds.
+        reach = min(n_kinds, 2 + (k * n_kinds) // max(1, n_waves - 1))
         pattern = [0]
         for kind in range(1, max(1, reach)):
             pattern += [kind, 0] if kind < reach - 1 else [kind]
         if k == n_waves - 1 and n_kinds > 1:
-            # The last wave is led by its strongest kind; the spawner lets the head kind lead once.
-            pattern = [n_kinds - 1] + [i for i in range(n_kinds - 1)]
+            # The last wave is led by its strongest kind, which the spawner lets lead once; the
+            # cycle after the head brings every kind, the strongest too.
+            pattern = [n_kinds - 1] + list(range(n_kinds))
         waves.append({"monsterNumber": number, "delayTimeSpawn": delay, "strMonster": ",".join(map(str, pattern))})
 
     return {

@@ -76,10 +76,12 @@ void add_backdrop(int world) {
     const std::string bg = "bg_world" + std::to_string(world);
     const float top = kBackdropTop;
     add_sprite("backdrop", root, {kBackdropLeft, top, 0}, bg, {kBackdropWidth, kBackdropHeight}, {0, 1}, -100);
-    add_sprite("backdrop_left", root, {kBackdropLeft, top, 0}, bg, {kBackdropWidth, kBackdropHeight}, {1, 1}, -100)
+    // A flipped sprite mirrors its pivot too: these copies end (left) and begin (right) at the
+    // painting's edges.
+    add_sprite("backdrop_left", root, {kBackdropLeft, top, 0}, bg, {kBackdropWidth, kBackdropHeight}, {0, 1}, -100)
         ->get<Sprite>()
         ->flip_x = true;
-    add_sprite("backdrop_right", root, {kBackdropLeft + 2 * kBackdropWidth, top, 0}, bg, {kBackdropWidth, kBackdropHeight},
+    add_sprite("backdrop_right", root, {kBackdropLeft + kBackdropWidth, top, 0}, bg, {kBackdropWidth, kBackdropHeight},
                {1, 1}, -100)
         ->get<Sprite>()
         ->flip_x = true;

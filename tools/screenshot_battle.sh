@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Regenerates docs/screenshots/battle.png: world 0, level 9 (index 8) in the middle of its last
+# wave. The input script (tools/scripts/battle_field.json) chooses three heroes and places four of
+# them on lanes 0 to 3, leaving the bottom two lanes open, so their walls have fallen by the time
+# the picture is taken; the tick is the one at which the wave's second spider hangs on its thread.
+#   bash tools/screenshot_battle.sh [path/to/lastwall] [tick]
+# Without an argument the release build is used (built first if missing).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+game="${1:-$root/build/release/lastwall}"
+tick="${2:-7002}"
+if [[ ! -x "$game" ]]; then
+    (cd "$root" && cmake --preset release >/dev/null)
+    cmake --build "$root/build/release" -j2 --target lastwall
+fi
+mkdir -p "$root/docs/screenshots"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$game" --headless --seed 1 --save-dir "$work" --scene Game --world 0 --level 8 --frames "$tick" \
+    --script "$root/tools/scripts/battle_field.json" --screenshot "$root/docs/screenshots/battle.png" 2>"$work/log" ||
+    { cat "$work/log" >&2; exit 1; }
+echo "$root/docs/screenshots/battle.png"
