@@ -7,12 +7,16 @@
 namespace lw::test {
 namespace {
 
-class BuildHeroTest : public CommandTest {};
+class BuildHeroTest : public CommandTest {
+protected:
+    static int templ_bounty(const char* monster) { return Content::get_template(monster)->get<Monster>()->bonusCoin; }
+};
 
 TEST_F(BuildHeroTest, WithJustEnoughGoldASlotIsBoughtPlacedAndPaidAtOnce) {
     play({kArcher});
-    coin().setStartCoin(40);
-    ASSERT_EQ(counter(), "40");
+    const int p = price(kArcher);
+    coin().setStartCoin(p);
+    ASSERT_EQ(counter(), std::to_string(p));
 
     tap("bt_hero_0");
     EXPECT_TRUE(bar().isBuildHero);
@@ -31,9 +35,10 @@ TEST_F(BuildHeroTest, WithJustEnoughGoldASlotIsBoughtPlacedAndPaidAtOnce) {
     EXPECT_FALSE(shown("bt_hero_0/img_cooldown"));
     EXPECT_EQ(one_shots("hero_placed"), 1);
 
-    const int shown_now = std::stoi(counter());
-    EXPECT_GT(shown_now, 30) << "the counter runs down one unit per 0.01 s";
-    tick(40);
+    EXPECT_EQ(std::stoi(counter()), p - 1) << "the counter runs down one unit per 0.01 s";
+    tick(p - 2);
+    EXPECT_EQ(counter(), "1");
+    tick();
     EXPECT_EQ(counter(), "0");
 }
 
@@ -63,9 +68,10 @@ TEST_F(BuildHeroTest, ATouchOnAnOccupiedCellOrBesideTheGridPlacesNothingAndKeeps
 
 TEST_F(BuildHeroTest, ASlotTooDearIsRefusedAndClearsTheSelection) {
     play({kArcher, kFrost});
-    coin().setStartCoin(50);
+    ASSERT_LT(price(kArcher), price(kFrost));
+    coin().setStartCoin(price(kArcher));
     bar().checkMoneyBuyHero();
-    EXPECT_TRUE(shown("bt_hero_1/img_no_gold")) << "70 is more than 50";
+    EXPECT_TRUE(shown("bt_hero_1/img_no_gold"));
     EXPECT_FALSE(shown("bt_hero_0/img_no_gold"));
     tap("bt_hero_0");
     tap("bt_hero_1");
@@ -77,7 +83,7 @@ TEST_F(BuildHeroTest, ASlotTooDearIsRefusedAndClearsTheSelection) {
 }
 
 // World 0 has no cool-down before its first wave; from then on a purchase holds its slot for the
-// hero's cool-down (the archer's is 3 s: 150 steps of 0.02 s).
+// hero's cool-down, in steps of 0.02 s.
 TEST_F(BuildHeroTest, TheCoolDownRunsOnlyFromTheFirstWaveOn) {
     play({kArcher});
     place(0, 0, 0);
@@ -90,15 +96,17 @@ TEST_F(BuildHeroTest, TheCoolDownRunsOnlyFromTheFirstWaveOn) {
     ASSERT_EQ(map().currentWave, 1);
     place(0, 2, 0);
     ASSERT_NE(hero_on(2, 0), nullptr);
+    const float T = hero(kArcher).cooldown;
+    const int ticks = static_cast<int>(T * 100);
     Image* fill = find("bt_hero_0/img_cooldown")->get<Image>();
-    EXPECT_NEAR(fill->fill_amount, 1.f - 0.02f / 3, 1e-4f);
+    EXPECT_NEAR(fill->fill_amount, 1.f - 0.02f / T, 1e-4f);
     tap("bt_hero_0");
     EXPECT_FALSE(bar().isBuildHero) << "the slot is cooling down";
-    tick(280);
+    tick(ticks - 22);
     EXPECT_FALSE(bar().isCoolDownHero[0]);
-    EXPECT_NEAR(fill->fill_amount, 0.05f, 0.02f);
+    EXPECT_NEAR(fill->fill_amount, 0.18f / T, 0.01f / T);
     tick(25);
-    EXPECT_TRUE(bar().isCoolDownHero[0]) << "ready about 3 s of game time after the purchase";
+    EXPECT_TRUE(bar().isCoolDownHero[0]) << "ready the cool-down's seconds of game time after the purchase";
     EXPECT_LE(fill->fill_amount, 0.001f);
     tap("bt_hero_0");
     EXPECT_TRUE(bar().isBuildHero);
@@ -119,7 +127,7 @@ TEST_F(BuildHeroTest, TheAxeRefundsTheSellValueAfterItsChopAndFreesTheCell) {
     EXPECT_EQ(coin().getCoin(), gold) << "nothing before the chop's 0.8 s";
     EXPECT_TRUE(static_cast<bool>(placed_handle));
     tick(3);
-    EXPECT_EQ(coin().getCoin(), gold + 20) << "the archer sells for 20";
+    EXPECT_EQ(coin().getCoin(), gold + hero(kArcher).sell);
     EXPECT_EQ(one_shots("axe_chop"), 1);
     EXPECT_EQ(bar().heroAt(cell_at(3, 2)), nullptr);
     tick();
@@ -188,7 +196,8 @@ TEST_F(BuildHeroTest, ADeadHeroFreesItsCellForANewOne) {
 
 TEST_F(BuildHeroTest, AMonsterDeathPaysItsBountyAtOnceAndTheCounterFollows) {
     play({kArcher, kFrost});
-    coin().setStartCoin(65);
+    const int bounty = templ_bounty("monster_grunt");
+    coin().setStartCoin(price(kFrost) - bounty);
     bar().checkMoneyBuyHero();
     ASSERT_TRUE(shown("bt_hero_1/img_no_gold"));
     tap("btStartGame");
@@ -204,11 +213,11 @@ TEST_F(BuildHeroTest, AMonsterDeathPaysItsBountyAtOnceAndTheCounterFollows) {
     const int before = coin().getCoin();
     const int counter_before = std::stoi(counter());
     grunt->TakeDamage(100000);
-    EXPECT_EQ(coin().getCoin(), before + 8) << "a grunt pays 8";
+    EXPECT_EQ(coin().getCoin(), before + bounty);
     EXPECT_FALSE(shown("bt_hero_1/img_no_gold")) << "the marks follow the new gold";
     tick(3);
     EXPECT_EQ(std::stoi(counter()), counter_before + 4) << "one unit per 0.01 s, the first at once";
-    tick(5);
+    tick(bounty);
     EXPECT_EQ(std::stoi(counter()), coin().getCoin());
 }
 

@@ -27,8 +27,11 @@ namespace lw::test {
 
 class CommandTest : public MenuTest {
 protected:
-    // Catalog heroes owned on a fresh install, and their battle prices.
-    static constexpr int kArcher = 0, kKnight = 1, kStonewall = 2, kFrost = 3, kRanger = 4;
+    // Catalog heroes owned on a fresh install; prices and the rest come from the catalog, so the
+    // tests follow the content as it is tuned.
+    static constexpr int kArcher = 0, kKnight = 1, kStonewall = 2, kFrost = 3;
+    static const HeroCollection::Hero& hero(int i) { return Content::heroes().hero[static_cast<size_t>(i)]; }
+    static int price(int i) { return hero(i).price; }
 
     void SetUp() override {
         MenuTest::SetUp();

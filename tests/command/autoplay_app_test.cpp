@@ -1,0 +1,120 @@
+// Whole battles through the real game binary, played by its built-in player to their end.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace lw {
+namespace {
+
+class AutoplayAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("lastwall-autoplay-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Runs the game headless on this test's save; returns its exit code, its output in `out`.
+    int run(const std::string& args) {
+        const auto out_file = dir / "out.txt";
+        // A battle that never ends would run for ever; the frame limit and the timeout end it.
+        const std::string cmd = "timeout 240 '" + std::string(LASTWALL_BINARY) + "' --headless --seed 7 --save-dir '" +
+                                (dir / "save").string() + "' " + args + " > '" + out_file.string() + "' 2> '" +
+                                (dir / "err.txt").string() + "'";
+        const int status = std::system(cmd.c_str());
+        std::ifstream in(out_file);
+        std::stringstream s;
+        s << in.rdbuf();
+        out = s.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The battle's report: the last line of the output.
+    std::smatch report(const std::string& pattern) {
+        std::smatch m;
+        const size_t last = out.rfind('{');
+        line = last == std::string::npos ? out : out.substr(last);
+        std::regex_search(line, m, std::regex(pattern));
+        return m;
+    }
+    // A stored integer as --dump-settings prints it; empty when the key is not stored.
+    std::string setting(const std::string& key) {
+        run("--dump-settings");
+        const std::string all = "\n" + out, head = "\n" + key + "\tint\t";
+        size_t at = all.find(head);
+        if (at == std::string::npos) return "";
+        at += head.size();
+        return all.substr(at, all.find('\n', at) - at);
+    }
+
+    std::filesystem::path dir;
+    std::string out, line;
+};
+
+// A level of world 0 as its content file defines it.
+nlohmann::json level0(int level) {
+    std::ifstream in(std::filesystem::path(LASTWALL_SOURCE_ASSETS) / "levels" / "world0.json");
+    return nlohmann::json::parse(in)["level"][static_cast<size_t>(level)];
+}
+
+constexpr const char* kReport =
+    R"re(^\{"world":(\d+),"level":(\d+),"result":"(victory|defeat)","stars":(\d),"waves":(\d+),"monsters_killed":(\d+),)re"
+    R"re("heroes_placed":(\d+),"game_seconds":[0-9.]+,"ticks":(\d+)\}\n$)re";
+
+TEST_F(AutoplayAppTest, TheBuiltInPlayerWinsTheFirstLevelAndIsPaid) {
+    const nlohmann::json level = level0(0);
+    int monsters = 0;
+    for (const auto& w : level["wave"]) monsters += w["monsterNumber"].get<int>();
+    ASSERT_EQ(run("--scene Game --world 0 --level 0 --autoplay --until end --frames 40000"), 0);
+    const std::smatch m = report(kReport);
+    ASSERT_FALSE(m.empty()) << out;
+    EXPECT_EQ(m[1], "0");
+    EXPECT_EQ(m[2], "0");
+    EXPECT_EQ(m[3], "victory");
+    EXPECT_EQ(m[4], "3");
+    EXPECT_EQ(std::stoul(m[5]), level["wave"].size()) << "every wave of the level";
+    EXPECT_GE(std::stoi(m[6]), monsters) << "every monster died, split children counted besides";
+    EXPECT_NE(m[7], "0");
+    EXPECT_LT(std::stoi(m[8]), 40000) << "the run stopped at its end, not at the frame limit";
+
+    EXPECT_EQ(setting("lv_0"), "1") << "the next level is open";
+    EXPECT_EQ(setting("lv_0_0"), "5");
+    EXPECT_EQ(setting("ruby"), std::to_string(3 * level["winGold"].get<int>())) << "three stars' reward";
+}
+
+TEST_F(AutoplayAppTest, AnIdleBattleIsLostAndASecondLossStoresTheStreak) {
+    const std::string args = "--scene Game --world 0 --level 5 --autoplay idle --until end --frames 40000";
+    ASSERT_EQ(run(args), 0);
+    std::smatch m = report(kReport);
+    ASSERT_FALSE(m.empty()) << out;
+    EXPECT_EQ(m[3], "defeat");
+    EXPECT_EQ(m[4], "0");
+    EXPECT_EQ(m[7], "0") << "the idle player places nobody";
+    EXPECT_EQ(setting("m_lose"), "1");
+
+    ASSERT_EQ(run(args), 0);
+    m = report(kReport);
+    ASSERT_FALSE(m.empty()) << out;
+    EXPECT_EQ(m[3], "defeat");
+    std::ifstream log(dir / "err.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    const int first_wave = level0(5)["wave"][0]["monsterNumber"].get<int>();
+    EXPECT_NE(text.str().find("Enemy: " + std::to_string(first_wave + 2)), std::string::npos)
+        << "the first wave brings 2 more after a defeat";
+    EXPECT_EQ(setting("m_lose"), "3") << "a defeat after a defeat";
+}
+
+}  // namespace
+}  // namespace lw
