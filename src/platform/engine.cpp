@@ -356,6 +356,34 @@ void Object::send_message(std::string_view message) {
         auto* b = dynamic_cast<Behaviour*>(components_[i].get());
         if (b && b->live_) b->on_message(message);
         if (!active_in_hierarchy_) return;
+namespace {
+
+void free_frame(RoutineRecord& r) {
+    r.handle.destroy();
+    r.handle = nullptr;
+    S().routines_dirty = true;
+}
+
+// A routine that is running right now (it stopped itself, or something it called did) cannot lose
+// its frame under its feet: it is only marked, and whoever resumed it frees the frame on return.
+void end_routine(RoutineRecord& r) {
+    if (r.running)
+        r.cancelled = true;
+    else
+        free_frame(r);
+}
+
+// After a resume returns: frees the frame of a routine that finished or was ended meanwhile.
+// True while it still waits.
+bool settle_after_resume(RoutineRecord& r) {
+    r.running = false;
+    if (!r.cancelled && !r.handle.done()) return true;
+    free_frame(r);
+    return false;
+}
+
+}  // namespace
+
     }
 }
 
@@ -367,14 +395,8 @@ Behaviour::~Behaviour() {
     auto& s = S();
     for (auto& r : s.routines)
         if (r.owner == this && r.handle) {
-            if (r.running) {
-                r.cancelled = true;
-                r.owner = nullptr;
-            } else {
-                r.handle.destroy();
-                r.handle = nullptr;
-                s.routines_dirty = true;
-            }
+            end_routine(r);
+            r.owner = nullptr;
         }
     cancel_all_invokes();
     for (auto& b : s.behaviours)
@@ -417,52 +439,23 @@ RoutineId Behaviour::start_routine(Routine routine) {
     size_t index = s.routines.size() - 1;
     h.promise().resumed_tick = s.tick;
     h.resume();
-    // The vector may have grown during the run; find the record again.
-    RoutineRecord* rec = &s.routines[index];
-    if (rec->id != id) {
-        rec = nullptr;
-        for (auto& r : s.routines)
-            if (r.id == id) rec = &r;
-    }
-    if (rec) {
-        rec->running = false;
-        if (rec->cancelled || rec->handle.done()) {
-            rec->handle.destroy();
-            rec->handle = nullptr;
-            s.routines_dirty = true;
-            return 0;
-        }
-    }
-    return id;
+    // The run may have started routines (the list grew: look the record up again by index) or
+    // opened a scene (the list was compacted: look it up by id).
+    RoutineRecord* rec = index < s.routines.size() && s.routines[index].id == id ? &s.routines[index] : nullptr;
+    for (size_t i = 0; !rec && i < s.routines.size(); ++i)
+        if (s.routines[i].id == id) rec = &s.routines[i];
+    return rec && settle_after_resume(*rec) ? id : 0;
 }
 
 void Behaviour::stop_routine(RoutineId id) {
     if (id == 0) return;
-    auto& s = S();
-    for (auto& r : s.routines)
-        if (r.id == id && r.owner == this && r.handle) {
-            if (r.running) {
-                r.cancelled = true;
-            } else {
-                r.handle.destroy();
-                r.handle = nullptr;
-                s.routines_dirty = true;
-            }
-        }
+    for (auto& r : S().routines)
+        if (r.id == id && r.owner == this && r.handle) end_routine(r);
 }
 
 void Behaviour::stop_all_routines() {
-    auto& s = S();
-    for (auto& r : s.routines)
-        if (r.owner == this && r.handle) {
-            if (r.running) {
-                r.cancelled = true;
-            } else {
-                r.handle.destroy();
-                r.handle = nullptr;
-                s.routines_dirty = true;
-            }
-        }
+    for (auto& r : S().routines)
+        if (r.owner == this && r.handle) end_routine(r);
 }
 
 int Behaviour::running_routines() const {
@@ -847,19 +840,12 @@ void Engine::tick(const InputEvents& input) {
         if (!r.handle || r.cancelled) continue;
         auto& p = r.handle.promise();
         if (p.resumed_tick == s.tick) continue;
-        bool due = p.wait_frame ? true : p.wake_at <= s.clock;
-        if (!due) continue;
+        if (!p.wait_frame && p.wake_at > s.clock) continue;
         r.running = true;
         p.resumed_tick = s.tick;
-        auto h = r.handle;
+        auto h = r.handle;  // the run may start routines and so move the list under r
         h.resume();
-        RoutineRecord& after = s.routines[i];  // may have moved if the vector grew
-        after.running = false;
-        if (after.cancelled || h.done()) {
-            h.destroy();
-            after.handle = nullptr;
-            s.routines_dirty = true;
-        }
+        settle_after_resume(s.routines[i]);
     }
     if (s.systems.tweens) s.systems.tweens();
     if (s.systems.animations) s.systems.animations();
