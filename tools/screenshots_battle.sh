@@ -30,7 +30,18 @@ shot() {
 shot selection 420 0 --script "$root/tools/scripts/battle_selection.json"
 # Mid-battle: a shooter on every lane, the first wave coming, the dearer slots waiting for gold.
 shot battle_hud 1500 0 --autoplay
-# The built-in player wins level 1 at about tick 3074 (double speed); the stars are out 65 ticks on.
-shot victory 3200 0 --autoplay
-# Nobody defends level 6: its second wave breaks through at about tick 9637.
-shot defeat 9800 5 --autoplay idle
+# ended NAME LEVEL ARGS...: the tick at which that battle reports its end (--until end).
+ended() {
+    local name="$1" level="$2"
+    shift 2
+    "$game" --headless --seed 1 --save-dir "$work/$name-end" --scene Game --world 0 --level "$level" \
+        --until end --frames 100000 "$@" 2>/dev/null | sed -n 's/.*"ticks":\([0-9]*\)}.*/\1/p'
+}
+
+# The built-in player wins level 1; the victory reports at once and its stars are out 1.3 s of
+# double-speed game time later.
+won=$(ended victory 0 --autoplay)
+shot victory $((won + 80)) 0 --autoplay
+# Nobody defends level 6; the defeat reports once its popup is open.
+lost=$(ended defeat 5 --autoplay idle)
+shot defeat $((lost + 20)) 5 --autoplay idle

@@ -50,10 +50,6 @@ void BuildHero::awake() {
 
 void BuildHero::start() { Initialize(); }
 
-void BuildHero::on_destroy() {
-    if (ins.get() == this) ins.reset();
-}
-
 void BuildHero::Initialize() {
     isBuildHero = isDigHero = false;
     i_hero = -1;

@@ -57,7 +57,6 @@ public:
 
     void awake() override;
     void start() override;
-    void on_destroy() override;
 
     void Initialize();
     void showHeroOnUi(const std::vector<int>& c_hero, int _max_hero);

@@ -126,6 +126,8 @@ void buildTopBar(Object* canvas, GM_Coin& coin, Hud& hud) {
 
 void buildHeroBar(Object* canvas, BuildHero& bar, Hud& hud) {
     hud.bar = menu::add_ui(canvas, "HeroBar", {{1280, 136}, {0, -68}, kBottom});
+    // Planks on either side carry the bar to the edges of screens wider than 16:9.
+    for (float side : {-1280.f, 1280.f}) menu::add_image(hud.bar, "bar_side", "ui_hero_bar", {{1280, 136}, {side, 0}});
     menu::add_image(hud.bar, "bar", "ui_hero_bar", {{1280, 136}});
 
     const float step = kSlot + kSlotGap;

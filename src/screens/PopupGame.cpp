@@ -57,10 +57,6 @@ void PopupGame::awake() {
     }
 }
 
-void PopupGame::on_destroy() {
-    if (ins.get() == this) ins.reset();
-}
-
 void PopupGame::Victory() {
     hideBattleControls();
     Data::resetLose();

@@ -46,7 +46,6 @@ public:
     bool isSpeedX2 = false;
 
     void awake() override;
-    void on_destroy() override;
 
     void Victory();
     void Defeat();
