@@ -356,6 +356,13 @@ void Object::send_message(std::string_view message) {
         auto* b = dynamic_cast<Behaviour*>(components_[i].get());
         if (b && b->live_) b->on_message(message);
         if (!active_in_hierarchy_) return;
+    }
+}
+
+void Object::mark_survive_scene_change() { root()->survives_ = true; }
+
+// ---------------------------------------------------------------- behaviours
+
 namespace {
 
 void free_frame(RoutineRecord& r) {
@@ -383,13 +390,6 @@ bool settle_after_resume(RoutineRecord& r) {
 }
 
 }  // namespace
-
-    }
-}
-
-void Object::mark_survive_scene_change() { root()->survives_ = true; }
-
-// ---------------------------------------------------------------- behaviours
 
 Behaviour::~Behaviour() {
     auto& s = S();
