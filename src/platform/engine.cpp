@@ -249,7 +249,13 @@ int Object::sibling_index() const {
 }
 
 void Object::set_parent(Object* new_parent, bool keep_world) {
-    if (new_parent == parent_ || new_parent == this) return;
+    if (new_parent == parent_) return;
+    // A loop in the hierarchy would send every walk up or down it round for ever.
+    for (const Object* p = new_parent; p; p = p->parent_)
+        if (p == this) {
+            Log::error("\"" + name + "\" cannot be put under \"" + new_parent->name + "\", which lies inside it");
+            return;
+        }
     Vec3 world = position();
     float world_rot = rotation();
     auto& s = S();

@@ -262,6 +262,43 @@ TEST_F(ObjectModel, PooledObjectKeepsItsHandleAndCountsItsUses) {
     EXPECT_EQ(stored->use_count(), 1u);
 }
 
+TEST_F(ObjectModel, ReparentingKeepsTheWorldPlacementUnlessToldToKeepTheLocalOne) {
+    Object* holder = Engine::create("holder");
+    holder->set_local_position({2, 1, 0});
+    holder->set_local_rotation(90);
+    holder->set_local_scale({2, 2, 1});
+    for (bool keep_world : {true, false}) {
+        SCOPED_TRACE(keep_world ? "keeping the world placement" : "keeping the local placement");
+        Object* item = Engine::create("item");
+        item->set_local_position({3, 3, 0});
+        item->set_local_rotation(30);
+        item->set_parent(holder, keep_world);
+        EXPECT_EQ(item->parent(), holder);
+        EXPECT_EQ(holder->children().back(), item);
+        Vec3 at = keep_world ? Vec3{3, 3, 0} : Vec3{2 - 3 * 2, 1 + 3 * 2, 0};
+        EXPECT_NEAR(item->position().x, at.x, 1e-4f);
+        EXPECT_NEAR(item->position().y, at.y, 1e-4f);
+        EXPECT_NEAR(item->rotation(), keep_world ? 30.f : 120.f, 1e-4f);
+    }
+}
+
+TEST_F(ObjectModel, ParentingAnObjectUnderItselfOrInsideItIsRefused) {
+    Object* top = Engine::create("top");
+    Object* middle = Engine::create("middle", top);
+    Object* bottom = Engine::create("bottom", middle);
+    for (Object* under : {top, middle, bottom}) {
+        SCOPED_TRACE(under->name);
+        log_lines.clear();
+        top->set_parent(under);
+        EXPECT_TRUE(logged(LogLevel::Error, "\"top\" cannot be put under \"" + under->name + "\""));
+        EXPECT_EQ(top->parent(), nullptr);
+        EXPECT_EQ(bottom->parent(), middle);
+        EXPECT_EQ(top->position(), (Vec3{0, 0, 0}));
+    }
+    tick();
+    EXPECT_EQ(Engine::find("top/middle/bottom"), bottom);
+}
+
 // ------------------------------------------------------------------ cloning and templates
 
 // A shooter whose authored references point into its own prefab and out of it.
