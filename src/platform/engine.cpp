@@ -57,6 +57,7 @@ struct State {
     std::string requested_scene;
     std::shared_ptr<AsyncOperation> async_op;
     bool building = false;
+    bool ticking = false;
     uint64_t creation_counter = 0;
     uint64_t tick = 0;
     int64_t clock = 0;
@@ -673,6 +674,11 @@ bool Engine::open_scene_now(std::string_view name) {
         Log::error("Scene \"" + std::string(name) + "\" is not in the game");
         return false;
     }
+    if (S().ticking) {
+        // Within a tick the caller itself is among the objects a rebuild would free.
+        Log::error("Scene \"" + std::string(name) + "\" was opened at once during a tick; it opens at the tick's end");
+        return load_scene(name);
+    }
     build_scene(name);
     compact();
     return true;
@@ -810,6 +816,11 @@ Object* Engine::find_template(std::string_view name) {
 
 void Engine::tick(const InputEvents& input) {
     auto& s = S();
+    struct Ticking {
+        bool& flag;
+        explicit Ticking(bool& f) : flag(f) { flag = true; }
+        ~Ticking() { flag = false; }
+    } ticking(s.ticking);
     ++s.tick;
     s.clock += s.tick_units;
     Input::begin_tick(input);

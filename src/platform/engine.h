@@ -57,7 +57,8 @@ public:
     // and allow_scene_activation is set. Unknown name: error, nullptr.
     static std::shared_ptr<AsyncOperation> load_scene_async(std::string_view name);
     static const std::string& current_scene();
-    // Builds the named scene at once (start-up and tests). Unknown name: error, false.
+    // Builds the named scene at once (start-up and tests). Unknown name: error, false. During a
+    // tick: an error, and the scene opens at the tick's end as load_scene would.
     static bool open_scene_now(std::string_view name);
 
     // --- objects

@@ -104,6 +104,19 @@ TEST_F(Scenes, UnknownSceneLogsAnErrorAndChangesNothing) {
     EXPECT_EQ(log.count("manager.destroy"), 0);
 }
 
+TEST_F(Scenes, SceneOpenedAtOnceDuringATickOpensAtTheTicksEnd) {
+    // At once, the rebuild would free the manager while its own update is still running.
+    ins->on_updated = [](Recorder& r) {
+        EXPECT_TRUE(Engine::open_scene_now("battle"));
+        r.write(r.object().handle() ? "still here" : "gone");
+    };
+    tick();
+    EXPECT_EQ(log.count("manager.still here"), 1);
+    EXPECT_TRUE(logged(LogLevel::Error, "\"battle\" was opened at once during a tick"));
+    EXPECT_EQ(Engine::current_scene(), "battle");
+    EXPECT_FALSE(ins);
+}
+
 TEST_F(Scenes, AsyncLoadWaitsUntilActivationIsAllowed) {
     auto op = Engine::load_scene_async("battle");
     ASSERT_NE(op, nullptr);
