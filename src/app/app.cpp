@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <sstream>
 
 #include "app/cli.h"
 #include "app/tree.h"

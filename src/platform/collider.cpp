@@ -169,11 +169,4 @@ const std::vector<Hit>& Physics2D::overlap_circle_all(Vec2 centre, float radius,
     return hits;
 }
 
-PhysicsWorld& Physics2D::world() { return P().world; }
-
-void Physics2D::reset() {
-    auto& s = P();
-    s.dirty.clear();
-}
-
 }  // namespace lw

@@ -63,8 +63,6 @@ public:
     // Zero direction: every collider touching the circle. The returned list is reused.
     static const std::vector<Hit>& circle_cast_all(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask);
     static const std::vector<Hit>& overlap_circle_all(Vec2 centre, float radius, LayerMask mask);
-    static PhysicsWorld& world();
-    static void reset();
 
 private:
     static void sync_dirty();

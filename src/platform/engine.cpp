@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
+#include <map>
 #include <new>
 
 #include "platform/log.h"
@@ -243,12 +243,6 @@ void Object::notify_transform_changed() {
     for (Object* ch : children_) ch->notify_transform_changed();
 }
 
-int Object::sibling_index() const {
-    const auto& list = parent_ ? parent_->children_ : S().roots;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
-}
-
 void Object::set_parent(Object* new_parent, bool keep_world) {
     if (new_parent == parent_) return;
     // A loop in the hierarchy would send every walk up or down it round for ever.
@@ -296,14 +290,6 @@ Object* Object::find(std::string_view path) const {
         path.remove_prefix(slash + 1);
     }
     return const_cast<Object*>(cur == this ? nullptr : cur);
-}
-
-Object* Object::find_deep(std::string_view nm) const {
-    for (Object* c : children_) {
-        if (c->name == nm) return c;
-        if (Object* f = c->find_deep(nm)) return f;
-    }
-    return nullptr;
 }
 
 void Object::set_active(bool active) {

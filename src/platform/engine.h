@@ -6,7 +6,6 @@
 // animations; animation players advance and fire their events; destruction and a requested scene
 // change. Ticks come at a fixed 100 Hz of real time; a tick's game time is 0.01 s x time scale.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 #pragma once
 // Small value types shared by the engine and the game: world positions, colours, rectangles.
 #include <cmath>
-#include <cstdint>
 
 namespace lw {
 
@@ -49,10 +48,5 @@ struct Rect {
     constexpr Vec2 centre() const { return {x + w / 2, y + h / 2}; }
     constexpr bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
 };
-
-inline float move_towards(float from, float to, float max_delta) {
-    if (std::fabs(to - from) <= max_delta) return to;
-    return from + (to > from ? max_delta : -max_delta);
-}
 
 }  // namespace lw

@@ -135,14 +135,11 @@ public:
     const std::vector<Object*>& children() const { return children_; }
     int child_count() const { return static_cast<int>(children_.size()); }
     Object* child(int i) const { return i >= 0 && i < child_count() ? children_[static_cast<size_t>(i)] : nullptr; }
-    int sibling_index() const;
     // keep_world: the object keeps its world placement (otherwise its local values).
     void set_parent(Object* new_parent, bool keep_world = true);
     Object* root();
     // Finds a descendant by a name path "a/b/c" (direct children at each step).
     Object* find(std::string_view path) const;
-    // First descendant (depth first) with this name.
-    Object* find_deep(std::string_view name) const;
 
     // --- activation
     bool active_self() const { return active_self_; }
@@ -178,11 +175,6 @@ public:
             if (T* t = o->get<T>()) return t;
         return nullptr;
     }
-    template <class T>
-    void get_all(std::vector<T*>& out) const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Calls on_message(name) on every enabled behaviour of this object (animation events).
@@ -193,7 +185,8 @@ public:
     uint32_t generation() const { return generation_; }
     uint64_t creation_order() const { return creation_order_; }
     bool is_template() const { return is_template_; }
-    // Destroy() was called; the object goes at the end of the tick (handles stay valid until then).
+    // Engine::destroy() was called; the object goes at the end of the tick (handles stay valid
+    // until then).
     bool is_destroyed() const { return pending_destroy_; }
     bool survives_scene_change() const { return survives_; }
     void mark_survive_scene_change();

@@ -30,10 +30,6 @@ void Runner::step(const InputEvents& events) {
     Engine::tick(events);
 }
 
-void Runner::step_frames(int n) {
-    for (int i = 0; i < n && !Engine::quit_requested(); ++i) step();
-}
-
 namespace {
 
 bool take_screenshot(const RunOptions& o) {

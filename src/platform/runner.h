@@ -36,7 +36,6 @@ public:
     static int run(const RunOptions& options, std::string* error = nullptr);
     // One headless tick with optional input (tests).
     static void step(const InputEvents& events = {});
-    static void step_frames(int n);
 };
 
 }  // namespace lw

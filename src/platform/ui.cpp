@@ -177,11 +177,6 @@ void Scrollbar::set_value(float v) {
     }
 }
 
-void Scrollbar::set_value_without_notify(float v) {
-    value_ = std::clamp(v, 0.f, 1.f);
-    place_handle();
-}
-
 void Scrollbar::place_handle() {
     Object* h = handle.get();
     auto* r = object().get<UIRect>();

@@ -90,7 +90,6 @@ public:
     float value() const { return value_; }
     // Sets the value (clamped), moves the handle and tells the listeners when it changed.
     void set_value(float v);
-    void set_value_without_notify(float v);
     Handle<Object> handle;  // the knob object, moved along the bar
     std::vector<std::function<void()>> on_value_changed;
     bool interactable = true;
@@ -101,7 +100,7 @@ private:
     float value_ = 1;
 };
 
-// Pointer routing and the canvas hit test; registered with the engine by ui_install().
+// Pointer routing and the canvas hit test; install() registers it with the engine.
 class UISystem {
 public:
     static void install();

@@ -1,4 +1,3 @@
-#include <array>
 #include <string>
 
 #include "audio/GM_Sound.h"
