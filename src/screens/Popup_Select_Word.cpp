@@ -94,24 +94,23 @@ bool Popup_Select_Word::isOpenWord(int i) const {
 }
 
 void Popup_Select_Word::clickWorld(int i) {
-    soundClickBT();
-    if (!isOpenWord(i)) {
-        show_message("enough money");
-        return;
-    }
-    Data::setMap(i);
-    Engine::load_scene(scene_names::kMap);
+    if (chooseWorld(i)) Engine::load_scene(scene_names::kMap);
 }
 
 void Popup_Select_Word::clickBtWorld(int i) {
+    if (!chooseWorld(i)) return;
+    Data::setCurLevel(next_playable_level(i));
+    Engine::load_scene(scene_names::kGame);
+}
+
+bool Popup_Select_Word::chooseWorld(int i) {
     soundClickBT();
     if (!isOpenWord(i)) {
         show_message("enough money");
-        return;
+        return false;
     }
     Data::setMap(i);
-    Data::setCurLevel(next_playable_level(i));
-    Engine::load_scene(scene_names::kGame);
+    return true;
 }
 
 void Popup_Select_Word::onClickWord(Button& bt, int i) {

@@ -41,6 +41,11 @@ public:
     void onClickWord(Button& bt, int i);
     void onClickBtWord(Button& bt, int i);
     void soundClickBT();
+
+private:
+    // Both clicks on an entry: the click sound, then a closed world only says so and an open one
+    // becomes the current world.
+    bool chooseWorld(int i);
 };
 
 }  // namespace lw
