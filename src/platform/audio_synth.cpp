@@ -70,6 +70,16 @@ public:
 
     std::size_t size() const { return value_->size(); }
     Node item(std::size_t i) const { return Node((*value_)[i], pointer_ + "/" + std::to_string(i), *file_); }
+    // Where the format takes one value or a list of them: reads each (a list holds at least one).
+    template <class Read>
+    void each(Read&& read) const {
+        if (!is_array()) {
+            read(*this);
+            return;
+        }
+        array(1);
+        for (std::size_t i = 0; i < size(); ++i) read(item(i));
+    }
 
     // Authored objects name only the keys the format knows, so a misspelt key cannot be ignored.
     void object(std::initializer_list<std::string_view> allowed) const {
@@ -154,12 +164,7 @@ struct Curve {
 
 Curve read_curve(const Node& n, double lo, double hi) {
     Curve c;
-    if (n.is_array()) {
-        n.array(1);
-        for (std::size_t i = 0; i < n.size(); ++i) c.points.push_back(n.item(i).number(lo, hi));
-    } else {
-        c.points.push_back(n.number(lo, hi));
-    }
+    n.each([&](const Node& point) { c.points.push_back(point.number(lo, hi)); });
     return c;
 }
 
@@ -625,12 +630,7 @@ double read_notes(const Node& n, double at, std::vector<Note>& notes) {
             notes.push_back(std::move(note));
         }
     };
-    if (n.is_array()) {
-        n.array(1);
-        for (std::size_t i = 0; i < n.size(); ++i) read_string(n.item(i));
-    } else {
-        read_string(n);
-    }
+    n.each(read_string);
     return at;
 }
 
@@ -656,12 +656,7 @@ std::vector<Layer> read_instrument(const Node& n) {
         if (layer.pitch) layer.pitch->exponential = exp;
         layers.push_back(std::move(layer));
     };
-    if (n.is_array()) {
-        n.array(1);
-        for (std::size_t i = 0; i < n.size(); ++i) read_layer(n.item(i));
-    } else {
-        read_layer(n);
-    }
+    n.each(read_layer);
     return layers;
 }
 
