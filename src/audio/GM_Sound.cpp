@@ -1,13 +1,12 @@
 #include "audio/GM_Sound.h"
 
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/content_error.h"
+#include "platform/content_json.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -149,16 +148,7 @@ void GM_Sound::warn_once(std::string_view list, int i) {
 }
 
 void GM_Sound::load_clip_lists(const std::filesystem::path& manager_json) {
-    std::ifstream in(manager_json, std::ios::binary);
-    if (!in) throw ContentError(manager_json, "", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(manager_json, "", std::string("not valid JSON: ") + e.what());
-    }
+    const nlohmann::json j = load_content_json(manager_json);
     if (!j.is_object()) throw ContentError(manager_json, "", "expected an object with the lists \"player\", \"enemy\", \"effect\" and \"bg\"");
     ClipLists fresh;
     const std::array<std::pair<const char*, std::vector<const AudioClip*>*>, 4> wanted{

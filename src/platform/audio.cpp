@@ -4,18 +4,14 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/audio_synth.h"
 #include "platform/content_error.h"
+#include "platform/content_json.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -76,18 +72,6 @@ uint64_t ticks_to_play(const AudioClip& clip) {
     return (clip.frames() * 100 + AudioClip::kSampleRate - 1) / AudioClip::kSampleRate;
 }
 
-nlohmann::json read_json(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file, "", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
-    }
-}
-
 std::vector<fs::path> recipe_files(const fs::path& dir) {
     std::vector<fs::path> files;
     try {
@@ -140,7 +124,7 @@ void Audio::load_recipes(const fs::path& dir) {
         if (taken != s.clips.end()) throw ContentError(file, "", "the clip name \"" + name + "\" is taken by " + taken->second.file.string());
         auto twin = fresh.find(name);
         if (twin != fresh.end()) throw ContentError(file, "", "the clip name \"" + name + "\" is taken by " + twin->second.file.string());
-        auto clip = std::make_unique<AudioClip>(synthesise_recipe(read_json(file), file, name));
+        auto clip = std::make_unique<AudioClip>(synthesise_recipe(load_content_json(file), file, name));
         fresh.emplace(std::move(name), LoadedClip{std::move(clip), file});
     }
     std::size_t count = fresh.size();

@@ -1,11 +1,9 @@
 #include "platform/script.h"
 
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/content_error.h"
+#include "platform/content_json.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -23,21 +21,10 @@ Vec2 read_pair(const json& j, const std::filesystem::path& file, const std::stri
 }
 }  // namespace
 
-InputScript InputScript::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file, "", "cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), file);
-}
+InputScript InputScript::load(const std::filesystem::path& file) { return parse(read_content_file(file), file); }
 
 InputScript InputScript::parse(const std::string& text, const std::filesystem::path& file) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
-    }
+    const json j = parse_content_json(text, file);
     if (!j.is_array()) throw ContentError(file, "", "expected an array of steps");
     InputScript script;
     for (size_t i = 0; i < j.size(); ++i) {

@@ -1,11 +1,9 @@
 #include "screens/AppSettings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/content_error.h"
+#include "platform/content_json.h"
 
 namespace lw {
 
@@ -27,16 +25,7 @@ std::string read_address(const nlohmann::json& j, const std::filesystem::path& f
 }  // namespace
 
 void AppSettings::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file, "", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
-    }
+    const nlohmann::json j = load_content_json(file);
     if (!j.is_object()) throw ContentError(file, "", "expected an object with \"store_url\" and \"privacy_url\"");
     AppSettings s;
     s.store_url = read_address(j, file, "store_url");

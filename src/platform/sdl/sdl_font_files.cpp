@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content_error.h"
+#include "platform/content_json.h"
 
 namespace lw::sdl {
 
@@ -50,11 +51,7 @@ FontFiles locate_fonts(const std::filesystem::path& assets_dir) {
     if (void* data = SDL_LoadFile(setting_file.string().c_str(), &size)) {
         const std::string text(static_cast<const char*>(data), size);
         SDL_free(data);
-        try {
-            setting = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            throw ContentError(setting_file, "", std::string("not valid JSON: ") + e.what());
-        }
+        setting = parse_content_json(text, setting_file);
         if (!setting.is_object())
             throw ContentError(setting_file, "", "must be an object with \"regular\" and \"bold\"");
     }
