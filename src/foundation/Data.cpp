@@ -1,6 +1,7 @@
 #include "foundation/Data.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -23,39 +24,35 @@ int clamp_ruby(int64_t value, int64_t low) {
 // After the double-speed button has been used in this many battles it asks to be unlocked again.
 constexpr int kFreeSpeedBattles = 30;
 
+// The lanes' lower bounds, lane 0 first: 32-bit float literals compared strictly, so a y exactly
+// on a bound belongs to the lane below it.
+using LaneBounds = std::array<float, 6>;
+constexpr LaneBounds kDrawingLanes{1.0f, 0.35f, -0.32f, -1.0f, -1.6f, -2.4f};
+// The wall sensors sit a little off the lane lines, hence bounds of their own.
+constexpr LaneBounds kWallLanes{1.0f, 0.37f, -0.3f, -0.99f, -1.66f, -2.4f};
+
+// The lane of y, or the number of lanes below the last bound (and for a y that is not a number).
+size_t lane_of(float y, const LaneBounds& bounds) {
+    size_t lane = 0;
+    while (lane < bounds.size() && !(y > bounds[lane])) ++lane;
+    return lane;
+}
+
 }  // namespace
 
-// The bounds are 32-bit float literals compared strictly, lane 0 first: a y exactly on a bound
-// belongs to the lane below it.
 int Data::HeroOrder(float y) {
-    if (y > 1.0f) return 10;
-    if (y > 0.35f) return 20;
-    if (y > -0.32f) return 30;
-    if (y > -1.0f) return 40;
-    if (y > -1.6f) return 50;
-    if (y > -2.4f) return 60;
-    return 0;
+    const size_t lane = lane_of(y, kDrawingLanes);
+    return lane < kDrawingLanes.size() ? 10 * static_cast<int>(lane + 1) : 0;
 }
 
 int Data::MonsterOrder(float y) {
-    if (y > 1.0f) return enemy_order[0];
-    if (y > 0.35f) return enemy_order[1];
-    if (y > -0.32f) return enemy_order[2];
-    if (y > -1.0f) return enemy_order[3];
-    if (y > -1.6f) return enemy_order[4];
-    if (y > -2.4f) return enemy_order[5];
-    return 70;
+    const size_t lane = lane_of(y, kDrawingLanes);
+    return lane < enemy_order.size() ? enemy_order[lane] : 70;
 }
 
-// The wall sensors sit a little off the lane lines, hence bounds of their own.
 int Data::sttThanhSap(float y) {
-    if (y > 1.0f) return 0;
-    if (y > 0.37f) return 1;
-    if (y > -0.3f) return 2;
-    if (y > -0.99f) return 3;
-    if (y > -1.66f) return 4;
-    if (y > -2.4f) return 5;
-    return 0;
+    const size_t lane = lane_of(y, kWallLanes);
+    return lane < kWallLanes.size() ? static_cast<int>(lane) : 0;
 }
 
 int Data::getRuby() { return Settings::get_int("ruby", 0); }
