@@ -64,7 +64,7 @@ Animator* animate(Object* o, const char* controller) {
     return a;
 }
 
-Text* price_text(Object* parent, const Place& at, float size) {
+Text* priceText(Object* parent, const Place& at, float size) {
     Text* t = menu::add_text(parent, "price", "", size, at);
     t->color = kPriceGold;
     return t;
@@ -126,9 +126,10 @@ void buildTopBar(Object* canvas, GM_Coin& coin, Hud& hud) {
 
 void buildHeroBar(Object* canvas, BuildHero& bar, Hud& hud) {
     hud.bar = menu::add_ui(canvas, "HeroBar", {{1280, 136}, {0, -68}, kBottom});
-    // Planks on either side carry the bar to the edges of screens wider than 16:9.
-    for (float side : {-1280.f, 1280.f}) menu::add_image(hud.bar, "bar_side", "ui_hero_bar", {{1280, 136}, {side, 0}});
-    menu::add_image(hud.bar, "bar", "ui_hero_bar", {{1280, 136}});
+    // Planks on either side carry the bar to the edges of screens wider than 16:9; a touch on the
+    // bar is never one on the field behind it.
+    for (float side : {-1280.f, 0.f, 1280.f})
+        menu::add_image(hud.bar, side == 0 ? "bar" : "bar_side", "ui_hero_bar", {{1280, 136}, {side, 0}})->raycast_target = true;
 
     const float step = kSlot + kSlotGap;
     const float first = -step * BuildHero::kSlots / 2;  // the axe takes the ninth place
@@ -137,7 +138,7 @@ void buildHeroBar(Object* canvas, BuildHero& bar, Hud& hud) {
         menu::add_image(hud.bar, "slot_" + std::to_string(i), "ui_slot", at);
         Object* b = menu::add_button(hud.bar, "bt_hero_" + std::to_string(i), "", at);
         b->set_active(false);
-        Text* price = price_text(b, {{kSlot, 34}, {0, 40}}, 28);
+        Text* price = priceText(b, {{kSlot, 34}, {0, 40}}, 28);
         price->object().name = "txt_price";
         Image* marker = menu::add_image(b, "img_select", "ui_slot_selected", {{kSlot + 12, kSlot + 12}});
         marker->object().set_active(false);
@@ -170,13 +171,13 @@ void buildAxe(const GameSceneRefs& refs, BuildHero& bar) {
     auto* s = axe->add<Sprite>();
     s->sprite = "icon_axe";
     s->size = {0.9f, 0.9f};
-    // The blade sits up and to the right in the art; the finger holds the handle's end.
-    s->pivot = {0.22f, 0.18f};
+    // The finger holds the handle's end; the blade's edge, which strikes, sits above it.
+    s->pivot = {0.33f, 0.13f};
     s->order = kAxeOrder;
     animate(axe, "axe");
     axe->add<CaiRiu>();
     Object* edge = Engine::create("edge", axe);
-    edge->set_local_position({0.5f, 0.52f, 0});
+    edge->set_local_position({0.12f, 0.57f, 0});
     axe->set_active(false);
     bar.cai_riu = axe->handle();
 }
@@ -231,7 +232,7 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
         menu::add_image(lock, "icon_ruby", "icon_ruby", {{30 * k, 30 * k}, {-30 * k, 78 * k}});
         menu::add_text(lock, "txt_ruby", std::to_string(catalog.hero[static_cast<size_t>(c)].ruby), 26 * k, {{80 * k, 32 * k}, {16 * k, 78 * k}});
 
-        Text* price = price_text(b, {{110 * k, 34 * k}, {12 * k, 102 * k}}, 28 * k);
+        Text* price = priceText(b, {{110 * k, 34 * k}, {12 * k, 102 * k}}, 28 * k);
         menu::add_image(&price->object(), "icon_coin", "icon_coin", {{30 * k, 30 * k}, {-52 * k, 0}});
         price->object().set_active(false);
 
@@ -250,7 +251,7 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
         const Place at{{slot, slot}, {(static_cast<float>(j) - 3.5f) * (slot + gap), 0}};
         menu::add_image(slots, "slot_" + std::to_string(j), "ui_slot", at);
         Object* b = menu::add_button(slots, "disChoseHero_" + std::to_string(j), "", at);
-        price_text(b, {{slot, 26}, {0, 28}}, 22);
+        priceText(b, {{slot, 26}, {0, 28}}, 22);
         b->set_active(false);
         bind(b, &chose, &ChoseHero::disChoseHero, j);
         chose.bt_left_hero.emplace_back(b->get<Button>());
@@ -278,13 +279,11 @@ Object* roundButton(Object* parent, const char* name, const char* face, const ch
     return menu::add_icon_button(parent, name, face, icon, {{100, 100}, pos});
 }
 
-Text* levelLine(Object* panel, float y, Handle<Text>& number) {
+void levelLine(Object* panel, float y, Handle<Text>& number) {
     Text* label = menu::add_text(panel, "label_level", "Level", 38, {{200, 50}, {-40, y}});
     label->color = Color::rgba8(90, 52, 24);
     label->outline_width = 0;
-    Text* n = menu::add_text(panel, "txt_level", "", 44, {{120, 54}, {90, y}});
-    number = n;
-    return n;
+    number = menu::add_text(panel, "txt_level", "", 44, {{120, 54}, {90, y}});
 }
 
 void buildPause(Object* canvas, PopupGame& popups) {
@@ -304,9 +303,9 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                              "Tap a hero in the bar, then a free cell.\n"
                              "Monsters pay gold when they fall,\n"
                              "and a little more comes in by itself.\n"
-                             "The axe takes a hero back for part of its price.\n"
+                             "The axe takes a hero off for some gold back.\n"
                              "A monster at a fallen wall loses the level.",
-                             28, {{680, 300}, {0, -10}});
+                             27, {{680, 300}, {0, -10}});
     t->color = Color::rgba8(70, 40, 20);
     t->outline_width = 0;
     bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 196}), &popups, &PopupGame::hideHelp);
