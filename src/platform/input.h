@@ -17,6 +17,14 @@ struct InputEvents {
     std::vector<PointerEvent> pointer;
     std::vector<std::string> keys_down;  // key names: "Escape", "F11", "B", "C", "Space" ...
     bool quit = false;
+
+    // Empties it for the next tick but keeps the buffers, so gathering input allocates nothing
+    // once warm (the pointer moves in most ticks of a battle).
+    void clear() {
+        pointer.clear();
+        keys_down.clear();
+        quit = false;
+    }
 };
 
 // The per-tick state the game reads. Filled by the engine from the backend's events (or an input

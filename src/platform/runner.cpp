@@ -45,8 +45,9 @@ bool take_screenshot(const RunOptions& o) {
 
 int run_headless(const RunOptions& o, std::string* error) {
     Canvas::set_screen(o.size);
+    InputEvents ev;
     for (long long n = 0; o.max_frames < 0 || n < o.max_frames; ++n) {
-        InputEvents ev;
+        ev.clear();
         if (o.script && !o.script->fill(ev, o.size)) {
             if (error) *error = o.script->error();
             Log::error(o.script->error());
@@ -74,6 +75,7 @@ int run_window(const RunOptions& o, std::string* error) {
     double acc = 0;
     long long ticks = 0;
     InputEvents pending;  // gathered since the last tick; a frame may run no tick at all
+    InputEvents ev;       // the tick's; it trades buffers with pending, so neither reallocates
     while (o.max_frames < 0 || ticks < o.max_frames) {
         window->poll(pending);
         Vec2 screen = window->renderer().output_size();
@@ -83,7 +85,7 @@ int run_window(const RunOptions& o, std::string* error) {
         last = now;
         int ran = 0;
         while (acc >= tick_seconds && ran < max_ticks_per_frame) {
-            InputEvents ev;
+            ev.clear();
             std::swap(ev, pending);
             if (o.script && !o.script->fill(ev, screen)) {
                 if (error) *error = o.script->error();
