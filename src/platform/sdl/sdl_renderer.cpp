@@ -248,17 +248,24 @@ GlyphCache::Face SdlRenderer::text_face(const TextStyle& style) {
     return glyphs_.face(style.size_px, style.bold, outlined ? style.outline_px : 0.f);
 }
 
-float SdlRenderer::line_width(const GlyphCache::Face& face, std::string_view line) {
-    int width = 0;
+template <class AtPen>
+int SdlRenderer::walk_line(const GlyphCache::Face& face, std::string_view line, AtPen&& at_pen) {
+    int pen = 0;
     char32_t previous = 0;
     for (std::size_t i = 0; i < line.size();) {
         const char32_t c = next_char(line, i);
         if (c == '\r') continue;
-        if (previous) width += glyphs_.kerning(face, previous, c);
-        width += glyphs_.glyph(face, c, false).advance;
+        if (previous) pen += glyphs_.kerning(face, previous, c);
         previous = c;
+        at_pen(c, pen);
+        // An outlined glyph advances as its fill does, so both passes of a text line up.
+        pen += glyphs_.glyph(face, c, false).advance;
     }
-    return float(width) * face.scale;
+    return pen;
+}
+
+float SdlRenderer::line_width(const GlyphCache::Face& face, std::string_view line) {
+    return float(walk_line(face, line, [](char32_t, int) {})) * face.scale;
 }
 
 Vec2 SdlRenderer::measure_text(std::string_view utf8, const TextStyle& style) {
@@ -291,24 +298,15 @@ void SdlRenderer::draw_glyphs(const GlyphCache::Face& face, std::string_view utf
         const float left = std::round(align == TextAlign::Left    ? box.x + ring
                                       : align == TextAlign::Right ? box.x + box.w - ring - width
                                                                   : box.x + (box.w - width) / 2);
-        int pen = 0;
-        char32_t previous = 0;
-        for (std::size_t i = 0; i < line.size();) {
-            const char32_t c = next_char(line, i);
-            if (c == '\r') continue;
-            if (previous) pen += glyphs_.kerning(face, previous, c);
-            previous = c;
+        walk_line(face, line, [&](char32_t c, int pen) {
             const GlyphCache::Glyph& g = glyphs_.glyph(face, c, outline);
-            const int advance = outline ? glyphs_.glyph(face, c, false).advance : g.advance;
-            if (g.texture) {
-                const SDL_FRect to{left + float(pen + g.x) * face.scale, top + float(g.y) * face.scale,
-                                   float(g.w) * face.scale, float(g.h) * face.scale};
-                SDL_SetTextureColorMod(g.texture.get(), tint.r, tint.g, tint.b);
-                SDL_SetTextureAlphaMod(g.texture.get(), tint.a);
-                SDL_RenderCopyF(renderer_.get(), g.texture.get(), nullptr, &to);
-            }
-            pen += advance;
-        }
+            if (!g.texture) return;
+            const SDL_FRect to{left + float(pen + g.x) * face.scale, top + float(g.y) * face.scale,
+                               float(g.w) * face.scale, float(g.h) * face.scale};
+            SDL_SetTextureColorMod(g.texture.get(), tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(g.texture.get(), tint.a);
+            SDL_RenderCopyF(renderer_.get(), g.texture.get(), nullptr, &to);
+        });
     }
 }
 

@@ -33,6 +33,10 @@ public:
 
 private:
     GlyphCache::Face text_face(const TextStyle& style);
+    // Walks a line's characters, kerning included, calling at_pen(c, pen) with the pen (face pixels
+    // from the line's start) where each is drawn; returns the pen past the last.
+    template <class AtPen>
+    int walk_line(const GlyphCache::Face& face, std::string_view line, AtPen&& at_pen);
     float line_width(const GlyphCache::Face& face, std::string_view line);
     void draw_glyphs(const GlyphCache::Face& face, std::string_view utf8, Rect box, TextAlign align, bool outline,
                      Color color);
