@@ -9,8 +9,6 @@ namespace lw {
 
 namespace {
 
-using menu::Place;
-
 void build_loading() {
     menu::add_backdrop("menu_loading_bg", Color::rgba8(14, 18, 44));
     Object* canvas = menu::add_canvas();

@@ -13,8 +13,6 @@ namespace lw {
 
 namespace {
 
-using menu::Place;
-
 constexpr int kColumns = 11;
 constexpr Vec2 kPitch{106, 112};
 constexpr float kButton = 98;
