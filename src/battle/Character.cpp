@@ -27,6 +27,8 @@ void Character::remap(const CloneMap& m) {
 }
 
 void Character::awake() {
+    // Room for a crowded lane's hits, so a blow in a warm battle allocates nothing.
+    hits_.reserve(kHitsReserved);
     boxCollider2D = object().get<Collider>();
     if (!animator)
         if (Object* sprite_child = object().child(0)) animator = sprite_child->get<Animator>();

@@ -21,6 +21,8 @@ class Character : public Behaviour {
 public:
     void remap(const CloneMap& m) override;
 
+    static constexpr size_t kHitsReserved = 64;
+
     int currentHealth = 0;
     bool isAlive = false;
     float lastTimeAttack = 0;

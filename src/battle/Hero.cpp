@@ -18,7 +18,10 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kShotJitter = 0.1f;
 }  // namespace
 
-void Hero::start() { z_projectile = {0, 10, -10, 20, -20, 30, -30, 40, -40}; }
+void Hero::start() {
+    z_projectile = {0, 10, -10, 20, -20, 30, -30, 40, -40};
+    targets_.reserve(kHitsReserved);
+}
 
 void Hero::update() {
     if (modeIndex == kModeBlocker || !isAlive) return;

@@ -173,29 +173,42 @@ std::shared_ptr<const AnimationController> Animations::get(std::string_view name
 void Animations::add(std::shared_ptr<const AnimationController> c) { library()[c->name] = std::move(c); }
 
 void Animations::step() {
+    auto& list = playing();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](Animator* a) {
+                                  if (a->active_) return false;
+                                  a->listed_ = false;
+                                  return true;
+                              }),
+               list.end());
     // Events may activate or deactivate animators while we walk; walk a snapshot (its capacity is
     // kept, so this allocates nothing once warm) and skip the ones that stopped meanwhile.
     static std::vector<Animator*> snapshot;
-    snapshot.assign(playing().begin(), playing().end());
+    snapshot.assign(list.begin(), list.end());
     float dt = Time::delta_time(), real = Time::unscaled_delta_time();
     for (Animator* a : snapshot)
         if (a->active()) a->advance(dt, real);
 }
 
-Animator::~Animator() { on_deactivated(); }
+Animator::~Animator() {
+    active_ = false;
+    if (listed_) {
+        auto& list = playing();
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
 
 void Animator::on_activated() {
-    auto& list = playing();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    if (!listed_) {
+        playing().push_back(this);
+        listed_ = true;
+    }
     active_ = true;
+    find_targets();
     if (controller) play(controller->default_state);
 }
 
-void Animator::on_deactivated() {
-    active_ = false;
-    auto& list = playing();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+void Animator::on_deactivated() { active_ = false; }
 
 void Animator::play(std::string_view state) {
     if (!controller) return;
@@ -262,17 +275,33 @@ void Animator::advance(float scaled_dt, float real_dt) {
     if (object().active_in_hierarchy()) apply();
 }
 
+void Animator::find_targets() {
+    Object& o = object();
+    sprite_ = o.get<Sprite>();
+    image_ = o.get<Image>();
+    text_ = o.get<Text>();
+    // Room for the longest frame name of the clips, so swapping frames never allocates.
+    size_t longest = 0;
+    if (controller)
+        for (const AnimationClip& c : controller->states)
+            for (const auto& k : c.sprite) longest = std::max(longest, k.sprite.size());
+    if (sprite_) sprite_->sprite.reserve(longest);
+    if (image_) image_->sprite.reserve(longest);
+}
+
 void Animator::apply() {
     if (!clip_) return;
     Object& o = object();
     float t = time_;
+    // A drawing component added after the animator was shown is found on first use.
+    if ((!clip_->sprite.empty() || !clip_->color.empty()) && !sprite_ && !image_ && !text_) find_targets();
     if (!clip_->sprite.empty()) {
         const std::string* name = &clip_->sprite.front().sprite;
         for (auto& k : clip_->sprite)
             if (k.t <= t) name = &k.sprite;
-        if (auto* s = o.get<Sprite>()) {
+        if (Sprite* s = sprite_) {
             if (s->sprite != *name) s->sprite = *name;
-        } else if (auto* img = o.get<Image>()) {
+        } else if (Image* img = image_) {
             if (img->sprite != *name) img->sprite = *name;
         }
     }
@@ -283,9 +312,9 @@ void Animator::apply() {
     if (auto* a = sample_span(clip_->scale, t, f, b)) o.anim_scale = {lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f)};
     if (auto* a = sample_span(clip_->color, t, f, b)) {
         Color c{lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f), lerp(a->v[2], b->v[2], f), lerp(a->v[3], b->v[3], f)};
-        if (auto* s = o.get<Sprite>()) s->anim_color = c;
-        if (auto* img = o.get<Image>()) img->anim_color = c;
-        if (auto* tx = o.get<Text>()) tx->anim_color = c;
+        if (sprite_) sprite_->anim_color = c;
+        if (image_) image_->anim_color = c;
+        if (text_) text_->anim_color = c;
     }
 }
 

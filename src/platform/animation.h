@@ -12,6 +12,10 @@
 
 namespace lw {
 
+class Sprite;
+class Image;
+class Text;
+
 struct AnimationClip {
     std::string name;
     float length = 1;
@@ -70,11 +74,20 @@ public:
 
 private:
     void apply();
+    void find_targets();
     void fire(float from, float to, bool inclusive_end);
     const AnimationClip* clip_ = nullptr;
     float time_ = 0;
     float speed_ = 1;
     bool active_ = false;
+    // In the list of playing animators; a stopped one leaves it at the next step, so pooled
+    // objects that come and go by the thousand cost no search of the list.
+    bool listed_ = false;
+    // What the clips drive, found when the object is shown (components are never removed).
+    Sprite* sprite_ = nullptr;
+    Image* image_ = nullptr;
+    Text* text_ = nullptr;
+    friend class Animations;
 };
 
 }  // namespace lw

@@ -1,0 +1,216 @@
+// What a battle costs the frame loop, on the real content. The stress battle fills six lanes with
+// 600 monsters, 48 heroes (every cell) and 2,000 projectiles in flight and reports one tick's
+// update time as a fraction of a 60 Hz frame (median and 99th percentile) and the heap
+// allocations per tick once the pools are warm. The typical level plays a level of the first
+// world with a hero line and reports how many seconds of battle one second of computer time
+// simulates.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "battle/Bullet.h"
+#include "battle/GM_Map.h"
+#include "battle/Hero.h"
+#include "battle/Monster.h"
+#include "foundation/Content.h"
+#include "foundation/Data.h"
+#include "foundation/SmartPool.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/runner.h"
+#include "platform/settings.h"
+#include "scenes/Scenes.h"
+
+namespace {
+long long g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace lw {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kLaneY[6] = {1.35f, 0.68f, 0.01f, -0.66f, -1.32f, -2.00f};
+constexpr float kCellX[8] = {-1.45f, -0.75f, -0.05f, 0.65f, 1.35f, 2.05f, 2.75f, 3.45f};
+constexpr double kFrame60Hz = 1.0 / 60.0;
+
+// The real start-up, once: sounds, animations, then for every run a fresh engine and the content.
+void boot() {
+    static bool booted = false;
+    if (!booted) {
+        Log::set_quiet(true);
+        Log::set_sink([](LogLevel, std::string_view) {});
+        const fs::path save = fs::temp_directory_path() / ("lastwall-bench-" + std::to_string(::getpid()));
+        fs::remove_all(save);
+        Settings::open(save);
+        Audio::init(true);
+        Audio::load_recipes(fs::path(LASTWALL_SOURCE_ASSETS) / "sounds" / "clips");
+        Animations::load_dir(fs::path(LASTWALL_SOURCE_ASSETS) / "animations");
+        booted = true;
+    }
+    Engine::reset();
+    Runner::install_systems();
+    Random::seed_all(1);
+    load_game_content(LASTWALL_SOURCE_ASSETS);
+}
+
+Object* spawn(const char* name, float x, float y, int order) {
+    Object* o = SmartPool::Spawn(Content::get_template(name), {x, y, 0});
+    o->get<Character>()->order = order;
+    o->child(0)->get<Sprite>()->order = order;
+    return o;
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+// ------------------------------------------------------------------ the stress battle
+
+// Projectiles kept in flight between the lanes' colliders, so they cross the whole field: each
+// frame the ones that left it are fired again from the left edge.
+class Volley {
+public:
+    static constexpr int kCount = 2000;
+    Volley() { shots_.reserve(kCount); }
+    void top_up() {
+        Object* templ = Content::get_template("arrow");
+        while (static_cast<int>(shots_.size()) < kCount) shots_.push_back(fire(templ, static_cast<int>(shots_.size())));
+        for (size_t i = 0; i < shots_.size(); ++i)
+            if (Object* o = shots_[i].obj.get(); !o || !o->active_self() || o->use_count() != shots_[i].use)
+                shots_[i] = fire(templ, static_cast<int>(i));
+    }
+
+private:
+    struct Shot {
+        Handle<Object> obj;
+        uint64_t use = 0;
+    };
+    static Shot fire(Object* templ, int i) {
+        // In the gap above each lane's colliders; spread along the field so they do not all leave
+        // in the same frame.
+        const float y = kLaneY[i % 6] + 0.56f;
+        const float x = -6.5f + static_cast<float>(i % 160) * 0.11f;
+        Object* o = SmartPool::Spawn(templ, {x, y, 0});
+        o->get<Bullet>()->setIndexBullet(1, 0, 30);
+        return {o->handle(), o->use_count()};
+    }
+    std::vector<Shot> shots_;
+};
+
+void BM_StressBattle(benchmark::State& state) {
+    boot();
+    Engine::register_scene("Stress", [] {});
+    Engine::open_scene_now("Stress");
+
+    // Every cell holds a hero that cannot fall, every lane 100 monsters that cannot die, so the
+    // battle stays this crowded for as long as it is measured.
+    const char* heroes[8] = {"hero_archer", "hero_ranger", "hero_sorcerer", "hero_frost",
+                             "hero_cannon", "hero_lancer", "hero_priest", "hero_knight"};
+    const char* monsters[6] = {"monster_grunt", "monster_runner", "monster_brute",
+                               "monster_spitter", "monster_shaman", "monster_wisp"};
+    for (int lane = 0; lane < 6; ++lane) {
+        for (int col = 0; col < 8; ++col) {
+            auto* h = spawn(heroes[col], kCellX[col], kLaneY[lane], Data::HeroOrder(kLaneY[lane]))->get<Hero>();
+            h->maxHealth = h->currentHealth = 1'000'000'000;
+        }
+        for (int i = 0; i < 100; ++i) {
+            auto* m = spawn(monsters[(lane + i) % 6], 4.3f + static_cast<float>(i) * 0.07f, kLaneY[lane],
+                            Data::enemy_order[static_cast<size_t>(lane)])
+                          ->get<Monster>();
+            m->maxHealth = m->currentHealth = 1'000'000'000;
+        }
+    }
+    Volley volley;
+    // Warm-up: 25 s of this battle, until the pools of the shots and hit effects and the lists of
+    // hits and routines have grown to what the crowd needs at its busiest.
+    for (int i = 0; i < 2500; ++i) {
+        volley.top_up();
+        Runner::step();
+    }
+
+    std::vector<double> seconds;
+    seconds.reserve(100000);
+    long long allocations = 0, worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        volley.top_up();
+        state.ResumeTiming();
+        const long long before = g_allocations;
+        const auto t0 = Clock::now();
+        Runner::step();
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        const long long made = g_allocations - before;
+        allocations += made;
+        worst = std::max(worst, made);
+    }
+    state.counters["median_of_60Hz_frame"] = percentile(seconds, 0.5) / kFrame60Hz;
+    state.counters["p99_of_60Hz_frame"] = percentile(seconds, 0.99) / kFrame60Hz;
+    state.counters["allocs_per_tick"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_worst_tick"] = static_cast<double>(worst);
+    state.SetLabel("600 monsters, 48 heroes, 2000+ projectiles");
+    Engine::reset();
+}
+BENCHMARK(BM_StressBattle)->Iterations(1500)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------------ a typical level
+
+// World 0, level 13 (index 12): three waves of four kinds against a hero line, played at normal
+// speed until it is won or lost (or five minutes of battle have passed).
+void BM_TypicalLevel(benchmark::State& state) {
+    double battle_seconds = 0, computer_seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        boot();
+        Settings::set_int("map", 0);
+        Settings::set_int("cur_level", 12);
+        GM_Map::defaultIsTest = true;
+        register_game_scenes();
+        Engine::open_scene_now("Game");
+        const char* line[6] = {"hero_archer", "hero_knight", "hero_archer", "hero_frost", "hero_archer", "hero_ranger"};
+        for (int lane = 0; lane < 6; ++lane) {
+            spawn(line[lane], kCellX[0], kLaneY[lane], Data::HeroOrder(kLaneY[lane]));
+            spawn("hero_stonewall", kCellX[3], kLaneY[lane], Data::HeroOrder(kLaneY[lane]));
+        }
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        const float start = Time::time();
+        for (int tick = 0; tick < 30000; ++tick) {
+            Runner::step();
+            const GM_Map* map = GM_Map::ins.get();
+            if (!map || map->isDefeat || (map->currentWave == map->waveTotal && map->monsterLeft == 0)) break;
+        }
+        computer_seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        battle_seconds += Time::time() - start;
+    }
+    state.counters["battle_s_per_computer_s"] = battle_seconds / computer_seconds;
+    state.counters["battle_seconds"] = battle_seconds / static_cast<double>(state.iterations());
+    Engine::reset();
+}
+BENCHMARK(BM_TypicalLevel)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lw
+
+BENCHMARK_MAIN();
