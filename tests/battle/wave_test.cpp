@@ -309,6 +309,32 @@ TEST_F(WaveTest, TheFinalWaveIsAnnouncedWithABannerAndALongerPause) {
     EXPECT_FALSE(map->img_final_wave) << "then it is gone for good";
 }
 
+TEST_F(WaveTest, AStoredWorldOrLevelOutsideTheContentIsBroughtIntoRange) {
+    struct Case {
+        int world, level, played_world, played_level;
+    };
+    for (const Case& c : {Case{9, 99, 4, 54}, Case{-2, -5, 0, 0}, Case{2, 17, 2, 17}}) {
+        SCOPED_TRACE(std::to_string(c.world) + "/" + std::to_string(c.level));
+        Settings::set_int("map", c.world);
+        Settings::set_int("cur_level", c.level);
+        GM_Map* map = open();
+        EXPECT_EQ(map->world, c.played_world);
+        EXPECT_EQ(map->currentLevel, c.played_level);
+        EXPECT_EQ(map->levelProperties, &Content::world(c.played_world));
+        EXPECT_EQ(map->waveTotal, static_cast<int>(map->level().wave.size()));
+    }
+}
+
+TEST_F(WaveTest, TheFirstLevelIsWonWithAnArcherOnEveryLane) {
+    GM_Map* map = open(nullptr, true);
+    for (int lane = 0; lane < 6; ++lane) place_hero("hero_archer", lane, 0);
+    ASSERT_TRUE(tick_until([&] { return map->isDefeat || map->is_invoking("Victory"); }, 20000));
+    EXPECT_FALSE(map->isDefeat);
+    EXPECT_EQ(map->WinStar(), 3) << "no wall fell";
+    EXPECT_EQ(map->currentWave, map->waveTotal);
+    EXPECT_EQ(map->deathCount, map->totalMonster) << "every monster fell to the archers";
+}
+
 class WallTest : public WaveTest {
 protected:
     Object* wall(int lane) { return find("Field/Walls/wall_" + std::to_string(lane)); }
