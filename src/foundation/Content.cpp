@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -22,6 +21,7 @@
 #include "platform/audio.h"
 #include "platform/collider.h"
 #include "platform/content_error.h"
+#include "platform/content_json.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
 
@@ -87,18 +87,6 @@ std::string key_pointer(const std::string& ptr, std::string_view key) {
             out += c;
     }
     return out;
-}
-
-json read_json(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file, "", "the file is missing or cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
-    }
 }
 
 // One JSON object of a file, at a pointer; typed reads that name the place of every fault.
@@ -516,7 +504,7 @@ std::vector<TemplateFile> load_templates(const fs::path& assets) {
     for (const auto& p : paths) {
         TemplateFile t;
         t.file = p;
-        t.j = read_json(p);
+        t.j = load_content_json(p);
         t.name = p.stem().string();
         Node n(t.file, t.j, "");
         t.kind = kind_of(n);
@@ -606,7 +594,7 @@ Level load_level(const Node& n, const std::vector<TemplateFile>& files) {
 }
 
 LevelProperties load_world(const fs::path& file, const std::vector<TemplateFile>& files) {
-    const json j = read_json(file);
+    const json j = load_content_json(file);
     Node n(file, j, "");
     LevelProperties lp;
     lp.isCooldown = n.flag("isCooldown");
@@ -620,7 +608,7 @@ LevelProperties load_world(const fs::path& file, const std::vector<TemplateFile>
 
 HeroCollection load_heroes(const fs::path& assets, const std::vector<TemplateFile>& files) {
     const fs::path file = assets / "catalogs" / "heroes.json";
-    const json j = read_json(file);
+    const json j = load_content_json(file);
     Node n(file, j, "");
     HeroCollection hc;
     const json& list = n.array("hero");
@@ -643,7 +631,7 @@ HeroCollection load_heroes(const fs::path& assets, const std::vector<TemplateFil
 
 ShopItemCollection load_packs(const fs::path& assets, int hero_count) {
     const fs::path file = assets / "catalogs" / "ruby_packs.json";
-    const json j = read_json(file);
+    const json j = load_content_json(file);
     Node n(file, j, "");
     ShopItemCollection sc;
     const json& list = n.array("items");

@@ -292,7 +292,7 @@ TEST_F(BrokenContent, UnreadableFilesAreNamed) {
         ADD_FAILURE();
     } catch (const ContentError& e) {
         EXPECT_EQ(e.file, root / "levels/world4.json");
-        EXPECT_NE(e.fault.find("missing"), std::string::npos);
+        EXPECT_NE(e.fault.find("cannot be read"), std::string::npos);
     }
 }
 
