@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
 
@@ -137,7 +138,14 @@ void Time::set_time_scale(float scale) {
 uint64_t Time::frame_count() { return S().tick; }
 float Time::realtime() { return static_cast<float>(S().tick) * kTickSeconds; }
 int64_t Time::to_units(float seconds) {
-    return static_cast<int64_t>(std::llround(static_cast<double>(seconds) * kUnitsPerSecond));
+    // Saturated: a time too long for the clock (infinity included) must stay in the future, where
+    // an out-of-range conversion would land it at once; a time that is no number counts as none.
+    // The bound leaves room to add it to the clock.
+    constexpr int64_t kLongest = std::numeric_limits<int64_t>::max() / 4;
+    const double units = static_cast<double>(seconds) * kUnitsPerSecond;
+    if (std::isnan(units)) return 0;
+    if (std::fabs(units) >= static_cast<double>(kLongest)) return units > 0 ? kLongest : -kLongest;
+    return static_cast<int64_t>(std::llround(units));
 }
 
 // ---------------------------------------------------------------- objects

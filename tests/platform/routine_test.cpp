@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,29 @@ TEST_F(Routines, AWaitResumesInTheFirstTickAtOrAfterItsDeadlineAtMostOncePerTick
     }
     Engine::reset();
     EXPECT_EQ(alive, 0);
+}
+
+TEST_F(Routines, AWaitTooLongForTheClockNeverEndsAndOneThatIsNoNumberIsAFrameWait) {
+    struct Case {
+        const char* what;
+        float seconds;
+        Ticks resumes;
+    };
+    const Case cases[] = {
+        {"infinite", std::numeric_limits<float>::infinity(), {}},
+        {"beyond the clock", 1e30f, {}},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::reset();
+        Runner::install_systems();
+        Recorder* r = recorded(log, "r");
+        Ticks resumes;
+        r->start_routine(ticker(&resumes, c.seconds, &alive));
+        tick(3);
+        EXPECT_EQ(resumes, c.resumes);
+    }
 }
 
 TEST_F(Routines, TimedLoopsTakeExactlyTheirStepsAtEachSpeed) {
