@@ -1,45 +1,21 @@
 // Whole battles through the real game binary, played by its built-in player to their end.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "support/game_binary.h"
+
 namespace lw {
 namespace {
 
-class AutoplayAppTest : public ::testing::Test {
+class AutoplayAppTest : public test::GameBinaryTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("lastwall-autoplay-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    // Runs the game headless on this test's save; returns its exit code, its output in `out`.
-    int run(const std::string& args) {
-        const auto out_file = dir / "out.txt";
-        // A battle that never ends would run for ever; the frame limit and the timeout end it.
-        const std::string cmd = "timeout 240 '" + std::string(LASTWALL_BINARY) + "' --headless --seed 7 --save-dir '" +
-                                (dir / "save").string() + "' " + args + " > '" + out_file.string() + "' 2> '" +
-                                (dir / "err.txt").string() + "'";
-        const int status = std::system(cmd.c_str());
-        std::ifstream in(out_file);
-        std::stringstream s;
-        s << in.rdbuf();
-        out = s.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    AutoplayAppTest() : GameBinaryTest("autoplay") {}
+    // A battle that never ends would run for ever; the frame limit and the time limit end it.
+    int run(const std::string& args) { return run_game("--seed 7 " + args, 240); }
     // The battle's report: the last line of the output.
     std::smatch report(const std::string& pattern) {
         std::smatch m;
@@ -58,8 +34,7 @@ protected:
         return all.substr(at, all.find('\n', at) - at);
     }
 
-    std::filesystem::path dir;
-    std::string out, line;
+    std::string line;
 };
 
 // A level of world 0 as its content file defines it.

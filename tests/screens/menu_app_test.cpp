@@ -1,49 +1,15 @@
 // The menus through the real game binary, driven by input scripts as a player would drive them.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/game_binary.h"
 
 namespace lw {
 namespace {
 
-class MenuAppTest : public ::testing::Test {
+class MenuAppTest : public test::GameBinaryTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("lastwall-menus-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    // Runs the game headless on this test's save; returns its exit code, its output in `out`.
-    int run(const std::string& args) {
-        const auto out_file = dir / "out.txt";
-        // A game that fails to quit would run for ever; the timeout turns that into a failure.
-        const std::string cmd = "timeout 120 '" + std::string(LASTWALL_BINARY) + "' --headless --save-dir '" + (dir / "save").string() +
-                                "' " + args + " > '" + out_file.string() + "' 2> '" + (dir / "err.txt").string() + "'";
-        const int status = std::system(cmd.c_str());
-        std::ifstream in(out_file);
-        std::stringstream s;
-        s << in.rdbuf();
-        out = s.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string script(const std::string& json) {
-        const auto file = dir / "script.json";
-        std::ofstream(file) << json;
-        return "--script '" + file.string() + "'";
-    }
-
-    std::filesystem::path dir;
-    std::string out;
+    MenuAppTest() : GameBinaryTest("menus") {}
+    int run(const std::string& args) { return run_game(args, 120); }
 };
 
 TEST_F(MenuAppTest, AFreshGameOpensOnTheLoadingScreenAndReachesTheHomeMenu) {

@@ -4,6 +4,6 @@
 
 namespace lw::test {
 
-void EngineTest::Canvas_screen_default() { Canvas::set_screen({1280, 720}); }
+void EngineTest::reset_canvas_screen() { Canvas::set_screen({1280, 720}); }
 
 }  // namespace lw::test

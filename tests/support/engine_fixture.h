@@ -38,7 +38,7 @@ protected:
         Audio::init(true);
         Audio::clear_records();
         Random::seed_all(12345);
-        Canvas_screen_default();
+        reset_canvas_screen();
     }
     void TearDown() override {
         Engine::reset();
@@ -70,7 +70,8 @@ private:
         static int c = 0;
         return c;
     }
-    static void Canvas_screen_default();
+    // Every test lays out for the reference screen, whatever size the test before it set.
+    static void reset_canvas_screen();
 };
 
 }  // namespace lw::test
