@@ -431,7 +431,7 @@ RoutineId Behaviour::start_routine(Routine routine) {
     if (!h) return 0;
     auto& s = S();
     if (!object().active_in_hierarchy()) {
-        // A routine cannot start on an inactive object.
+        // Deactivation ends an object's routines, so an inactive one can hold none.
         h.destroy();
         return 0;
     }
