@@ -3,7 +3,7 @@
 # wave. The input script (tools/scripts/battle_field.json) chooses three heroes and places four of
 # them on lanes 0 to 3, leaving the bottom two lanes open, so their walls have fallen by the time
 # the picture is taken; the tick is the one at which the wave's second spider hangs on its thread.
-#   bash tools/screenshot_battle.sh [path/to/lastwall] [tick]
+#   bash tools/screenshot_midbattle.sh [path/to/lastwall] [tick]
 # Without an argument the release build is used (built first if missing).
 set -euo pipefail
 
