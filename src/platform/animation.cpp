@@ -1,12 +1,10 @@
 #include "platform/animation.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/content_error.h"
+#include "platform/content_json.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -86,12 +84,7 @@ const AnimationClip* AnimationController::find(std::string_view state) const {
 
 std::shared_ptr<const AnimationController> Animations::parse(const std::string& name, const std::string& text,
                                                              const std::filesystem::path& file) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
-    }
+    json j = parse_content_json(text, file);
     auto c = std::make_shared<AnimationController>();
     c->name = name;
     if (!j.is_object()) throw ContentError(file, "", "expected an object with \"default\" and \"states\"");
@@ -156,13 +149,7 @@ void Animations::load_dir(const std::filesystem::path& dir) {
     for (auto& e : std::filesystem::recursive_directory_iterator(dir))
         if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    for (auto& f : files) {
-        std::ifstream in(f);
-        if (!in) throw ContentError(f, "", "cannot be read");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        add(parse(f.stem().string(), ss.str(), f));
-    }
+    for (auto& f : files) add(parse(f.stem().string(), read_content_file(f), f));
 }
 
 std::shared_ptr<const AnimationController> Animations::get(std::string_view name) {
