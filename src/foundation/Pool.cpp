@@ -44,8 +44,10 @@ Object* Pool::create_instance(const Object& source, Vec3 position, float rotatio
 
 // No check for an instance already on the stack here: SmartPool::Despawn guards that.
 void Pool::Despawn(Object* obj) {
-    obj->set_active(false);
+    // Marked before the disable steps run, so one of them giving the same object back again is
+    // seen as a second return and ignored.
     if (auto* id = obj->get<PoolIdentify>()) id->in_stack = true;
+    obj->set_active(false);
     inactive.push_back(obj->handle());
 }
 

@@ -132,7 +132,8 @@ float Time::delta_time() { return kTickSeconds * S().time_scale; }
 float Time::time_scale() { return S().time_scale; }
 void Time::set_time_scale(float scale) {
     auto& s = S();
-    s.time_scale = scale < 0 ? 0 : scale;
+    // A scale that is no number or beyond any game speed would turn the tick length to garbage.
+    s.time_scale = scale >= 0 ? std::min(scale, 100.f) : 0;
     s.tick_units = static_cast<int64_t>(std::llround(static_cast<double>(s.time_scale) * (kUnitsPerSecond / 100)));
 }
 uint64_t Time::frame_count() { return S().tick; }

@@ -19,6 +19,13 @@ public:
     void on_enable() override { enabled_at.push_back(object().position()); }
 };
 
+// Gives its own object back to the pool when it is switched off, as an effect's clean-up might.
+class DespawnOnDisable : public Behaviour {
+public:
+    LW_CLONEABLE(DespawnOnDisable)
+    void on_disable() override { SmartPool::Despawn(&object()); }
+};
+
 class PoolTest : public test::EngineTest {
 protected:
     void SetUp() override {
@@ -122,6 +129,17 @@ TEST_F(PoolTest, ASecondDespawnIsIgnoredWithAWarning) {
     EXPECT_TRUE(logged(LogLevel::Warning, "Arrow_00"));
     Object* first = SmartPool::Spawn(arrow, {});
     Object* second = SmartPool::Spawn(arrow, {});
+    EXPECT_EQ(first, a);
+    EXPECT_NE(second, a) << "one instance handed to two users";
+}
+
+TEST_F(PoolTest, AReturnFromTheInstancesOwnDisableStepIsASecondReturn) {
+    Object* t = make_template("Puff", 2);
+    t->add<DespawnOnDisable>();
+    Object* a = SmartPool::Spawn(t, {});
+    SmartPool::Despawn(a);
+    Object* first = SmartPool::Spawn(t, {});
+    Object* second = SmartPool::Spawn(t, {});
     EXPECT_EQ(first, a);
     EXPECT_NE(second, a) << "one instance handed to two users";
 }
