@@ -166,10 +166,10 @@ def monster_controller(name, period, length, hit, event, opt):
     return {"default": "run", "states": states}
 
 
-def hero_controller(name, spec):
+def hero_controller(name, attack):
     states = {"idle": stand(name, 1.2)}
-    if spec:
-        length, hit, event = spec
+    if attack:
+        length, hit, event = attack
         states["fight"] = fight(name, length, hit, [(hit, event)], 1, name)
     return {"default": "idle", "states": states}
 
@@ -193,8 +193,8 @@ def write(name, data):
 def main():
     for name, (period, length, hit, event, opt) in MONSTERS.items():
         write(name, monster_controller(name, period, length, hit, event, opt))
-    for name, spec in HEROES.items():
-        write(name, hero_controller(name, spec))
+    for name, attack in HEROES.items():
+        write(name, hero_controller(name, attack))
     for name, data in EFFECTS.items():
         write(name, data)
 
