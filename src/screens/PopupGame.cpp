@@ -66,6 +66,9 @@ void PopupGame::Victory() {
 void PopupGame::Defeat() {
     hideBattleControls();
     Data::setLose();
+    // The line describes the battle as it ended; the run that waits for it stops only once the
+    // popup has opened, as a player would see it.
+    pendingOutcome = outcomeLine("defeat", 0);
     start_routine(_defeat());
 }
 
@@ -157,7 +160,7 @@ Routine PopupGame::_victory() {
     // Paid with the stars and the next level, before the entrance: whatever happens while the
     // popup opens, the reward it shows is already in the wallet.
     Data::saveRubyWin(win_gold);
-    reportOutcome("victory", stars);
+    Launch::battle_outcome = outcomeLine("victory", stars);
     setText(txt_lv_win, cur_lv + 1);
     setText(txt_coin_win, win_gold);
 
@@ -183,7 +186,7 @@ Routine PopupGame::_defeat() {
     co_await wait(kBigIn);
     playBg(kSoundDefeat);
     show(bg_popup, true);
-    reportOutcome("defeat", 0);
+    Launch::battle_outcome = std::move(pendingOutcome);
 }
 
 void PopupGame::hideBattleControls() {
@@ -196,7 +199,7 @@ void PopupGame::leave(const char* scene, bool normal_speed) {
     Engine::load_scene(scene);
 }
 
-void PopupGame::reportOutcome(const char* result, int stars) {
+std::string PopupGame::outcomeLine(const char* result, int stars) const {
     const GM_Map* map = GM_Map::ins.get();
     const BuildHero* bar = BuildHero::ins.get();
     char seconds[32];
@@ -211,7 +214,7 @@ void PopupGame::reportOutcome(const char* result, int stars) {
     line += ",\"heroes_placed\":" + std::to_string(bar ? bar->placedCount : 0);
     line += ",\"game_seconds\":" + std::string(seconds);
     line += ",\"ticks\":" + std::to_string(Time::frame_count()) + "}";
-    Launch::battle_outcome = std::move(line);
+    return line;
 }
 
 }  // namespace lw

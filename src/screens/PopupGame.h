@@ -74,7 +74,9 @@ private:
     Routine _hidePopup(Handle<Object> popup);
     void hideBattleControls();
     void leave(const char* scene, bool normal_speed);
-    void reportOutcome(const char* result, int stars);
+    std::string outcomeLine(const char* result, int stars) const;
+
+    std::string pendingOutcome;
 };
 
 }  // namespace lw
