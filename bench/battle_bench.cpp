@@ -20,7 +20,7 @@
 #include "battle/GM_Map.h"
 #include "battle/Hero.h"
 #include "battle/Monster.h"
-#include "foundation/Content.h"
+#include "content/Content.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/animation.h"
@@ -175,7 +175,6 @@ void BM_TypicalLevel(benchmark::State& state) {
         boot();
         Settings::set_int("map", 0);
         Settings::set_int("cur_level", 12);
-        GM_Map::defaultIsTest = true;
         register_game_scenes();
         Engine::open_scene_now("Game");
         const char* line[6] = {"hero_archer", "hero_knight", "hero_archer", "hero_frost", "hero_archer", "hero_ranger"};

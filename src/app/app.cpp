@@ -8,6 +8,7 @@
 
 #include "app/cli.h"
 #include "app/tree.h"
+#include "bot/Autoplay.h"
 #include "foundation/Launch.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -55,10 +56,6 @@ int run(const CliOptions& o, const char* argv0) {
     Log::open_file(o.log ? *o.log : save_dir / "lastwall.log");
 
     Launch::reset();
-    Launch::world = o.world;
-    Launch::level = o.level;
-    Launch::autoplay = o.autoplay;
-    Launch::until_end = o.until_end;
     if (o.world) Settings::set_int("map", *o.world);
     if (o.level) Settings::set_int("cur_level", *o.level);
 
@@ -81,7 +78,12 @@ int run(const CliOptions& o, const char* argv0) {
     load_game_content(assets);
 
     Runner::install_systems();
-    register_game_scenes();
+    LaunchOptions launch;
+    // A battle asked for by world and level, or played by the built-in player, is played as from
+    // the menus: intro and hero selection.
+    launch.presetHeroes = !o.world && !o.level && o.autoplay == AutoplayMode::Off;
+    launch.addPlayer = Autoplay::joiner(o.autoplay);
+    register_game_scenes(launch);
 
     std::string scene = o.scene ? *o.scene : first_scene();
     if (!Engine::has_scene(scene)) {

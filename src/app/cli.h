@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Launch.h"
+#include "bot/Autoplay.h"
 
 namespace lw {
 

@@ -4,18 +4,16 @@
 #include <string>
 
 #include "audio/GM_Sound.h"
+#include "battle/BattleLinks.h"
 #include "battle/Bullet.h"
 #include "battle/EffectOrder.h"
 #include "battle/Monster.h"
-#include "command/BuildHero.h"
-#include "command/GM_Coin.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "screens/PopupGame.h"
 
 namespace lw {
 
@@ -77,7 +75,7 @@ void GM_Map::Initialize() {
 
     if (Text* t = txt_wave.get()) t->text = wave_text(currentWave + 1, waveTotal);
     if (Image* bar = scroll_bar_enemy.get()) bar->fill_amount = 0;
-    if (GM_Coin* coin = GM_Coin::ins.get()) coin->setStartCoin(currentGold);
+    if (BattleGold* coin = BattleLink<BattleGold>::get()) coin->setStartCoin(currentGold);
     if (Button* b = btStartGame.get()) {
         Handle<GM_Map> self(this);
         b->add_listener([self] {
@@ -100,7 +98,7 @@ void GM_Map::showCountdown(bool shown) {
 }
 
 void GM_Map::startDropMonster() {
-    if (BuildHero* build = BuildHero::ins.get()) build->isCoolDown = levelProperties && levelProperties->isCooldown;
+    if (BattleHeroBar* bar = BattleLink<BattleHeroBar>::get()) bar->setCoolDown(levelProperties && levelProperties->isCooldown);
     start_routine(_TimeOnDelay());
     invoke("NextWave", &GM_Map::NextWave, delayOnWave);
     delayOnWave = kBetweenWaves;
@@ -132,8 +130,8 @@ void GM_Map::NextWave() {
     if (monsterLeft > 0) return;
     if (currentWave >= waveTotal) return;
     if (currentWave == 0)
-        if (BuildHero* build = BuildHero::ins.get()) build->isCoolDown = true;
-    if (GM_Coin* coin = GM_Coin::ins.get()) coin->GoldEndWave(currentWave);
+        if (BattleHeroBar* bar = BattleLink<BattleHeroBar>::get()) bar->setCoolDown(true);
+    if (BattleGold* coin = BattleLink<BattleGold>::get()) coin->GoldEndWave(currentWave);
     if (Text* t = txt_wave.get()) t->text = wave_text(currentWave + 1, waveTotal);
     ++currentWave;
     spawning_ = start_routine(_spawnMonsterOnWave());
@@ -248,7 +246,7 @@ void GM_Map::disableFinalWave() {
 
 void GM_Map::Victory() {
     if (isDefeat) return;
-    if (PopupGame* popup = PopupGame::ins.get()) popup->Victory();
+    if (BattlePopups* popup = BattleLink<BattlePopups>::get()) popup->Victory();
 }
 
 void GM_Map::ThanhSap(int stt, Object* trans_sapthanh) {
@@ -289,7 +287,7 @@ void GM_Map::Defeat() {
     stop_routine(spawning_);
     cancel_invoke("NextWave");
     cancel_invoke("Victory");
-    if (PopupGame* popup = PopupGame::ins.get()) popup->Defeat();
+    if (BattlePopups* popup = BattleLink<BattlePopups>::get()) popup->Defeat();
 }
 
 }  // namespace lw

@@ -18,10 +18,6 @@ public:
     LW_CLONEABLE(GM_Map)
 
     static inline Handle<GM_Map> ins;
-    // What the scene builder gives isTest. Tests and a bare "--scene Game" run keep it on so the
-    // waves start without the intro; the intro's owner turns it off for play.
-    static inline bool defaultIsTest = true;
-
     static constexpr int kLanes = 6;
 
     // --- set up in the scene

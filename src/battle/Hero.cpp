@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "battle/BattleLinks.h"
 #include "battle/Bullet.h"
 #include "battle/EffectOrder.h"
-#include "command/BuildHero.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/engine.h"
@@ -87,7 +87,7 @@ void Hero::Dead() {
     Character::Dead();
     SmartPool::Despawn(&object());
     if (Object* fx = effDie.get()) set_sprite_order(SmartPool::Spawn(fx, object().position()), order + 1);
-    if (BuildHero* build = BuildHero::ins.get()) build->heroDead(&object());
+    if (BattleHeroBar* bar = BattleLink<BattleHeroBar>::get()) bar->heroDead(&object());
 }
 
 }  // namespace lw

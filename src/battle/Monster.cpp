@@ -1,11 +1,10 @@
 #include "battle/Monster.h"
 
 #include "battle/BattleLayers.h"
+#include "battle/BattleLinks.h"
 #include "battle/BulletMonster.h"
 #include "battle/EffectOrder.h"
 #include "battle/GM_Map.h"
-#include "command/BuildHero.h"
-#include "command/GM_Coin.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/engine.h"
@@ -164,7 +163,7 @@ void Monster::Dead() {
     GM_Map* map = GM_Map::ins.get();
     if (modeIndex == kModeSplits && map) map->addTotalMonster(totalChild);
     if (map) map->MonsterDead();
-    if (BuildHero* build = BuildHero::ins.get()) build->checkMoneyBuyHero();
+    if (BattleHeroBar* bar = BattleLink<BattleHeroBar>::get()) bar->checkMoneyBuyHero();
     Object* visual = monster.get();
     if (visual) visual->set_active(false);
     if (modeIndex != kModeNoDeathEffect) {
@@ -174,7 +173,7 @@ void Monster::Dead() {
         }
         if (modeIndex == kModeSplits) _NhanBan();
     }
-    if (GM_Coin* coin = GM_Coin::ins.get()) coin->AddCoin(bonusCoin);
+    if (BattleGold* coin = BattleLink<BattleGold>::get()) coin->AddCoin(bonusCoin);
     SmartPool::Despawn(&object());
 }
 

@@ -45,6 +45,7 @@ void show(const Handle<Object>& h, bool shown) {
 
 void BuildHero::awake() {
     ins = this;
+    BattleLink<BattleHeroBar>::announce<BuildHero>();
     buildedHero.reserve(kGridCells);
 }
 

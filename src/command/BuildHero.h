@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleLinks.h"
 #include "command/BuiledHero.h"
 #include "foundation/HeroCollection.h"
 #include "platform/behaviour.h"
@@ -12,7 +13,7 @@
 
 namespace lw {
 
-class BuildHero : public Behaviour {
+class BuildHero : public Behaviour, public BattleHeroBar {
 public:
     LW_CLONEABLE(BuildHero)
 
@@ -68,8 +69,9 @@ public:
     void BtCaiRiu();
     void digHero();
     void doneCairiu();
-    void checkMoneyBuyHero();
-    void heroDead(Object* dying);
+    void checkMoneyBuyHero() override;
+    void heroDead(Object* dying) override;
+    void setCoolDown(bool on) override { isCoolDown = on; }
     void setIsCoolDown(bool val) { isCoolDown = val; }
     void soundEff(int i);
 

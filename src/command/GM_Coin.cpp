@@ -17,7 +17,10 @@ constexpr float kIncomeInterval = 4.0f;
 constexpr int kDevKeyGold = 10;
 }  // namespace
 
-void GM_Coin::awake() { ins = this; }
+void GM_Coin::awake() {
+    ins = this;
+    BattleLink<BattleGold>::announce<GM_Coin>();
+}
 
 void GM_Coin::start() { isCoinByTime = true; }
 

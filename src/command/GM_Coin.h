@@ -2,12 +2,13 @@
 // The battle's gold: the spendable amount, which every check and purchase uses and which changes
 // at once, and the counter on screen, which runs towards it one unit per step so the player sees
 // gold trickle in and out. Gold lives for one battle; published in `ins` at creation.
+#include "battle/BattleLinks.h"
 #include "platform/behaviour.h"
 #include "platform/ui.h"
 
 namespace lw {
 
-class GM_Coin : public Behaviour {
+class GM_Coin : public Behaviour, public BattleGold {
 public:
     LW_CLONEABLE(GM_Coin)
 
@@ -22,13 +23,13 @@ public:
     void start() override;
     void update() override;
 
-    void setStartCoin(int coin);
-    void AddCoin(int coin);
+    void setStartCoin(int coin) override;
+    void AddCoin(int coin) override;
     void TruCoin(int coin);
     bool checkBuyHero(int coin) const { return return_coin >= coin; }
     int getCoin() const { return return_coin; }
     void setCoinByTime();
-    void GoldEndWave(int wave);
+    void GoldEndWave(int wave) override;
     void saveCoin();
 
 private:

@@ -1,30 +1,29 @@
 #pragma once
-// What the command line asked of this run, for the game code that acts on it (the battle reads the
-// autoplay mode; the victory and defeat popups report the outcome that --until end waits for).
+// How this run was started, handed by the app (or a test) to the scene registry, and the one
+// thing a battle reports back to whoever started it.
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace lw {
 
-enum class AutoplayMode { Off, Play, Idle };
+struct LaunchOptions {
+    // A battle opened before the first tick opens straight on its waves with the hero bar's own
+    // heroes, skipping the intro and the hero selection: for tests and a bare look at the scene.
+    // A battle asked for by world and level, or played by the built-in player, turns it off; a
+    // battle reached from the menus never has it.
+    bool presetHeroes = true;
+    // Adds a player that is not a person to every battle once it is built (the built-in player).
+    std::function<void()> addPlayer;
+};
 
 struct Launch {
-    static inline std::optional<int> world;
-    static inline std::optional<int> level;
-    static inline AutoplayMode autoplay = AutoplayMode::Off;
-    static inline bool until_end = false;
-
     // Set once a battle has reached its end (the victory popup has credited its rubies, or the
-    // defeat popup has finished opening): one line of JSON describing it.
+    // defeat popup has finished opening): one line of JSON describing the battle at the tick it
+    // was won or lost.
     static inline std::optional<std::string> battle_outcome;
 
-    static void reset() {
-        world.reset();
-        level.reset();
-        autoplay = AutoplayMode::Off;
-        until_end = false;
-        battle_outcome.reset();
-    }
+    static void reset() { battle_outcome.reset(); }
 };
 
 }  // namespace lw

@@ -6,14 +6,14 @@
 
 #include "audio/EffectButton.h"
 #include "battle/GM_Map.h"
-#include "foundation/Content.h"
+#include "content/Content.h"
 #include "foundation/Data.h"
+#include "foundation/SceneNames.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
 #include "platform/ui.h"
 #include "scenes/GameSceneRefs.h"
-#include "screens/SceneNames.h"
 
 namespace lw {
 
@@ -206,8 +206,9 @@ void add_map_hud(Object* canvas, GM_Map& map) {
     map.img_final_wave = banner->handle();
 }
 
-void build_game() {
+void build_game(const LaunchOptions& launch) {
     GameSceneRefs refs;
+    refs.launch = &launch;
     const int worlds = std::max(1, Content::world_count());
     refs.world = std::clamp(Data::getMap(), 0, worlds - 1);
     const int levels = std::max(1, static_cast<int>(Content::world(refs.world).level.size()));
@@ -228,7 +229,7 @@ void build_game() {
     Object* gm = Engine::create("GM_Map");
     auto* map = gm->add<GM_Map>();
     map->map_data = &Content::worlds();
-    map->isTest = GM_Map::defaultIsTest;
+    map->isTest = launch.presetHeroes;
     map->super_bullet = Content::get_template("wall_shot");
     map->eff_thanh_sap = Content::get_template("eff_wall_collapse");
     map->eff_da_roi = Content::get_template("eff_wall_stone");
@@ -249,6 +250,8 @@ void build_game() {
 
 }  // namespace
 
-void register_game_scene() { Engine::register_scene(scene_names::kGame, build_game); }
+void register_game_scene(const LaunchOptions& launch) {
+    Engine::register_scene(scene_names::kGame, [launch] { build_game(launch); });
+}
 
 }  // namespace lw

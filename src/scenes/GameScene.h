@@ -1,8 +1,10 @@
 #pragma once
 // The battle scene "Game".
+#include "foundation/Launch.h"
 
 namespace lw {
 
-void register_game_scene();
+// Every battle opened from now on is built for that launch.
+void register_game_scene(const LaunchOptions& launch = {});
 
 }  // namespace lw

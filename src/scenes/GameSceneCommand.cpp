@@ -7,7 +7,6 @@
 
 #include "audio/GM_Sound.h"
 #include "battle/GM_Map.h"
-#include "command/Autoplay.h"
 #include "command/BuildHero.h"
 #include "command/CaiRiu.h"
 #include "command/ChoseHero.h"
@@ -15,7 +14,7 @@
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
 #include "command/StartGame.h"
-#include "foundation/Content.h"
+#include "content/Content.h"
 #include "foundation/Launch.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
@@ -397,12 +396,9 @@ Object* onCanvas(Object* o, const Object* canvas) {
 
 void build_game_command(GameSceneRefs& refs) {
     const HeroCollection& catalog = Content::heroes();
-    // Only a battle opened before the first tick without a battle asked for (a test, or a bare
-    // look at the scene from the command line) skips the intro and starts its waves at once. A
-    // battle reached from the menus, one asked for by world and level, or one the built-in player
-    // plays opens with the intro and the hero selection.
-    const bool asked_for = Launch::world || Launch::level || Launch::autoplay != AutoplayMode::Off;
-    const bool test_mode = GM_Map::defaultIsTest && !asked_for && Time::frame_count() == 0;
+    // Only a battle opened before the first tick with its heroes preset skips the intro and starts
+    // its waves at once; one reached from the menus opens with the intro and the hero selection.
+    const bool test_mode = refs.launch && refs.launch->presetHeroes && Time::frame_count() == 0;
     if (refs.map) refs.map->isTest = test_mode;
 
     auto* coin = Engine::create("GM_Coin")->add<GM_Coin>();
@@ -464,7 +460,7 @@ void build_game_command(GameSceneRefs& refs) {
     FloatingTextController::create_in_scene(*canvas, {0, -120});
     GM_Sound::create_in_scene();
     menu::add_touch_effect();
-    if (Launch::autoplay != AutoplayMode::Off) Engine::create("Autoplay")->add<Autoplay>();
+    if (refs.launch && refs.launch->addPlayer) refs.launch->addPlayer();
 }
 
 }  // namespace lw

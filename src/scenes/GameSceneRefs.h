@@ -4,6 +4,7 @@
 // the player's command (gold, hero bar, selection, intro, popups) and their controls.
 #include <vector>
 
+#include "foundation/Launch.h"
 #include "platform/object.h"
 
 namespace lw {
@@ -22,6 +23,7 @@ struct GameSceneRefs {
     GM_Map* map = nullptr;
     int world = 0;                 // as brought into range
     int level = 0;
+    const LaunchOptions* launch = nullptr;
 };
 
 // Written in GameSceneCommand.cpp.

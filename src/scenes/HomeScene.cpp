@@ -2,6 +2,7 @@
 
 #include "audio/GM_Sound.h"
 #include "command/FloatingTextController.h"
+#include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
@@ -9,7 +10,6 @@
 #include "screens/Bt_Rate.h"
 #include "screens/GM_Home.h"
 #include "screens/Popup_Select_Word.h"
-#include "screens/SceneNames.h"
 
 namespace lw {
 

@@ -1,9 +1,9 @@
+#include "foundation/SceneNames.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
 #include "screens/GM_Loading.h"
-#include "screens/SceneNames.h"
 
 namespace lw {
 

@@ -2,11 +2,11 @@
 
 #include "audio/GM_Sound.h"
 #include "command/FloatingTextController.h"
+#include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
 #include "screens/LevelChoice.h"
-#include "screens/SceneNames.h"
 #include "screens/SelectLevel.h"
 
 namespace lw {

@@ -1,13 +1,13 @@
 #include "scenes/Scenes.h"
 
 #include "audio/GM_Sound.h"
-#include "foundation/Content.h"
+#include "content/Content.h"
+#include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "scenes/DemoScene.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScenes.h"
 #include "screens/AppSettings.h"
-#include "screens/SceneNames.h"
 
 namespace lw {
 
@@ -25,11 +25,11 @@ void load_game_content(const std::filesystem::path& assets) {
     Content::load(assets);
 }
 
-void register_game_scenes() {
+void register_game_scenes(const LaunchOptions& launch) {
     register_loading_scene();
     register_home_scene();
     register_map_scene();
-    register_game_scene();
+    register_game_scene(launch);
     register_demo_scene(content_dir());
 }
 

@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "audio/GM_Sound.h"
+#include "foundation/Campaign.h"
 #include "foundation/Data.h"
+#include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -12,13 +14,11 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "screens/LevelChoice.h"
-#include "screens/SceneNames.h"
 
 namespace lw {
 
 namespace {
 
-constexpr int kAdventureWorld = 4;
 constexpr float kShowSeconds = 0.4f, kHideSeconds = 0.2f;
 
 std::string decimal(float v) {

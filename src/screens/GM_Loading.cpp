@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "foundation/SceneNames.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
-#include "screens/SceneNames.h"
 
 namespace lw {
 

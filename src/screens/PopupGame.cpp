@@ -7,12 +7,12 @@
 #include "audio/GM_Sound.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
-#include "foundation/Content.h"
+#include "foundation/Campaign.h"
 #include "foundation/Data.h"
 #include "foundation/Launch.h"
+#include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
-#include "screens/SceneNames.h"
 
 namespace lw {
 
@@ -23,8 +23,6 @@ constexpr float kBigIn = 0.3f;
 constexpr float kStarIn = 0.2f;
 constexpr int kDoubleSpeedRubies = 2;
 constexpr int kStarValueBonus = 2;  // a stored star value is the star count plus 2
-constexpr int kLastLevel = 54;
-constexpr int kAdventureWorld = 4;
 constexpr int kSoundVictory = 2;
 constexpr int kSoundDefeat = 3;
 constexpr Vec3 kShown{1, 1, 1};
@@ -45,6 +43,7 @@ void playBg(int i) {
 
 void PopupGame::awake() {
     ins = this;
+    BattleLink<BattlePopups>::announce<PopupGame>();
     mapId = Data::getMap();
     cur_lv = Data::getCurLevel();
     if (Button* b = bt_speed.get()) lock_speed = b->object().child(0);
@@ -101,8 +100,8 @@ void PopupGame::btMenu() { leave(scene_names::kHome, true); }
 
 void PopupGame::btNext() {
     const GM_Map* map = GM_Map::ins.get();
-    const LevelProperties* levels = map && map->levelProperties ? map->levelProperties : &Content::world(mapId);
-    const int last = std::min(kLastLevel, static_cast<int>(levels->level.size()) - 1);
+    const int levels = map && map->levelProperties ? static_cast<int>(map->levelProperties->level.size()) : kLevelsPerWorld;
+    const int last = std::min(kLastLevel, levels - 1);
     // Past a world's last level there is no battle to load: the player goes back to choose.
     if (cur_lv >= last) {
         leave(mapId == kAdventureWorld ? scene_names::kHome : scene_names::kMap, true);

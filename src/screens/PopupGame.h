@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleLinks.h"
 #include "platform/behaviour.h"
 #include "platform/ui.h"
 
 namespace lw {
 
-class PopupGame : public Behaviour {
+class PopupGame : public Behaviour, public BattlePopups {
 public:
     LW_CLONEABLE(PopupGame)
 
@@ -47,8 +48,8 @@ public:
 
     void awake() override;
 
-    void Victory();
-    void Defeat();
+    void Victory() override;
+    void Defeat() override;
     void Pause();
     void btResume();
     void showHelp();

@@ -5,12 +5,12 @@
 #include "audio/GM_Sound.h"
 #include "command/FloatingTextController.h"
 #include "foundation/Data.h"
+#include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "screens/LevelChoice.h"
-#include "screens/SceneNames.h"
 
 namespace lw {
 

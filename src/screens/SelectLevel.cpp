@@ -4,13 +4,13 @@
 
 #include "audio/GM_Sound.h"
 #include "foundation/Data.h"
+#include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "screens/LevelChoice.h"
-#include "screens/SceneNames.h"
 
 namespace lw {
 

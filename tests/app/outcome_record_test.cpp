@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ constexpr RecordedLevel kLevels[] = {
     {1, 54, 3}, {2, 0, 19},  {2, 10, 3},  {2, 30, 23},  {2, 54, 29}, {3, 0, 31},  {3, 10, 37},
     {3, 30, 3}, {3, 54, 41}, {4, 0, 43},  {4, 10, 47},  {4, 30, 3},  {4, 54, 53},
 };
+
+// What ctest and a failure show of a case.
+void PrintTo(const RecordedLevel& l, std::ostream* os) { *os << "world " << l.world << " level " << l.level << " seed " << l.seed; }
 
 std::filesystem::path record_file() {
     return std::filesystem::path(LASTWALL_SOURCE_ASSETS).parent_path() / "tests" / "app" / "outcome_record.txt";

@@ -9,7 +9,7 @@
 #include "battle/GM_Map.h"
 #include "battle/Hero.h"
 #include "battle/Monster.h"
-#include "foundation/Content.h"
+#include "content/Content.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/animation.h"

@@ -3,10 +3,10 @@
 #include <map>
 
 #include "battle/battle_fixture.h"
+#include "foundation/SceneNames.h"
 #include "platform/collider.h"
 #include "platform/settings.h"
 #include "scenes/GameScene.h"
-#include "screens/SceneNames.h"
 
 namespace lw::test {
 namespace {

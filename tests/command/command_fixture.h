@@ -14,13 +14,13 @@
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
 #include "command/StartGame.h"
-#include "foundation/Content.h"
+#include "content/Content.h"
 #include "foundation/Launch.h"
+#include "foundation/SceneNames.h"
 #include "platform/graphics.h"
 #include "platform/settings.h"
 #include "scenes/GameScene.h"
 #include "screens/PopupGame.h"
-#include "screens/SceneNames.h"
 #include "screens/menu_fixture.h"
 
 namespace lw::test {
@@ -37,13 +37,11 @@ protected:
         MenuTest::SetUp();
         if (!Animations::get("monster_grunt")) Animations::load_dir(assets_dir() / "animations");
         Content::load(assets_dir());
-        register_game_scene();
         // These battles are played, not test setups: the intro and the selection run.
-        GM_Map::defaultIsTest = false;
+        register_game_scene(LaunchOptions{.presetHeroes = false});
         Launch::reset();
     }
     void TearDown() override {
-        GM_Map::defaultIsTest = true;
         Launch::reset();
         MenuTest::TearDown();
     }

@@ -1,4 +1,4 @@
-#include "foundation/Content.h"
+#include "content/Content.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "battle/BulletMonster.h"
 #include "battle/Hero.h"
 #include "battle/Monster.h"
+#include "foundation/Campaign.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/collider.h"
@@ -32,7 +33,6 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr int kLevelsPerWorld = 55;
 // The engine ticks at 0.01 s; at double speed a tick is 0.02 s of game time.
 constexpr float kLongestTick = 0.02f;
 // Default combatant placement (see the scene layout): feet a little below the lane centre.

@@ -7,6 +7,7 @@
 // fall when its lane has others to hold it. In the idle mode it chooses one hero, confirms, and then
 // leaves the battle to lose.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -15,9 +16,16 @@ namespace lw {
 
 class Hero;
 
+enum class AutoplayMode { Off, Play, Idle };
+
 class Autoplay : public Behaviour {
 public:
     LW_CLONEABLE(Autoplay)
+
+    // The launch's way to bring the built-in player into every battle; none for Off.
+    static std::function<void()> joiner(AutoplayMode mode);
+
+    AutoplayMode mode = AutoplayMode::Play;
 
     static constexpr int kLanes = 6;
     static constexpr int kColumns = 8;

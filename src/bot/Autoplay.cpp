@@ -1,4 +1,4 @@
-#include "command/Autoplay.h"
+#include "bot/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,6 @@
 #include "command/ChoseHero.h"
 #include "command/GM_Coin.h"
 #include "command/StartGame.h"
-#include "foundation/Launch.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "screens/PopupGame.h"
@@ -48,6 +47,11 @@ void tap(Button* b) {
 }
 }  // namespace
 
+std::function<void()> Autoplay::joiner(AutoplayMode mode) {
+    if (mode == AutoplayMode::Off) return {};
+    return [mode] { Engine::create("Autoplay")->add<Autoplay>()->mode = mode; };
+}
+
 void Autoplay::start() {
     Object* cells = Engine::find("**/Cells");
     if (!cells) return;
@@ -79,7 +83,7 @@ void Autoplay::update() {
                 return chose->heroCollection->hero[static_cast<size_t>(a)].price <
                        chose->heroCollection->hero[static_cast<size_t>(b)].price;
             });
-            const size_t keep = Launch::autoplay == AutoplayMode::Idle ? 1 : static_cast<size_t>(ChoseHero::kSlots);
+            const size_t keep = mode == AutoplayMode::Idle ? 1 : static_cast<size_t>(ChoseHero::kSlots);
             if (picks_.size() > keep) picks_.resize(keep);
             // Tapped from the back, so the cheapest is tapped last and the confirm has to sort.
             phase_ = Phase::Choosing;
@@ -91,7 +95,7 @@ void Autoplay::update() {
             const BuildHero* bar = BuildHero::ins.get();
             if (!bar || bar->bt_hero.empty() || !bar->bt_hero.front() || !bar->bt_hero.front()->object().active_in_hierarchy())
                 return;
-            phase_ = Launch::autoplay == AutoplayMode::Idle ? Phase::Done : Phase::Battle;
+            phase_ = mode == AutoplayMode::Idle ? Phase::Done : Phase::Battle;
             return;
         }
         case Phase::Battle:

@@ -16,8 +16,6 @@ namespace lw {
 
 class Content {
 public:
-    static constexpr int kWorldCount = 5;
-
     // Reads assets/levels/world0..4.json, assets/catalogs/heroes.json and ruby_packs.json, and
     // every assets/templates/**/*.json, and builds the engine templates. The animation
     // controllers the templates name must be loaded already (Animations::load_dir). Loading again

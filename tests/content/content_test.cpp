@@ -1,4 +1,4 @@
-#include "foundation/Content.h"
+#include "content/Content.h"
 
 #include <gtest/gtest.h>
 
