@@ -1,5 +1,6 @@
 #pragma once
-// The frame loop, the game clock, scenes, templates and the creation and destruction of objects.
+// The frame loop, scenes, templates and the creation and destruction of objects (the game clock
+// is in time.h). Written in engine.cpp (the loop), objects.cpp, behaviours.cpp and scenes.cpp.
 //
 // One tick, in this order: input gathered; user-interface events (pointer down, up, click on
 // release, keys); start steps still due; updates; delayed calls due; routines due; value
@@ -14,26 +15,9 @@
 #include "platform/behaviour.h"
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/time.h"
 
 namespace lw {
-
-class Time {
-public:
-    static constexpr float kTickSeconds = 0.01f;
-    // The game clock counts units of 10 microseconds, so waits of 0.01 s and 0.02 s and the
-    // steps of timed routines come out exactly at time scales 1 and 2.
-    static constexpr int64_t kUnitsPerSecond = 100000;
-
-    static float time();               // game clock, seconds
-    static int64_t clock_units();
-    static float delta_time();         // game time of this tick: 0.01 x time scale
-    static float unscaled_delta_time() { return kTickSeconds; }
-    static float time_scale();
-    static void set_time_scale(float scale);
-    static uint64_t frame_count();     // ticks run so far
-    static float realtime();           // seconds of ticks run, unscaled
-    static int64_t to_units(float seconds);
-};
 
 struct AsyncOperation {
     std::string scene;
