@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "battle/Bullet.h"
+#include "battle/Field.h"
 #include "battle/GM_Map.h"
 #include "battle/Hero.h"
 #include "battle/Monster.h"
@@ -40,8 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kLaneY[6] = {1.35f, 0.68f, 0.01f, -0.66f, -1.32f, -2.00f};
-constexpr float kCellX[8] = {-1.45f, -0.75f, -0.05f, 0.65f, 1.35f, 2.05f, 2.75f, 3.45f};
+constexpr const auto& kLaneY = Field::kLaneY;
+constexpr const auto& kCellX = Field::kCellX;
 constexpr double kFrame60Hz = 1.0 / 60.0;
 
 // The real start-up, once: sounds, animations, then for every run a fresh engine and the content.
@@ -122,12 +123,12 @@ void BM_StressBattle(benchmark::State& state) {
                                "monster_spitter", "monster_shaman", "monster_wisp"};
     for (int lane = 0; lane < 6; ++lane) {
         for (int col = 0; col < 8; ++col) {
-            auto* h = spawn(heroes[col], kCellX[col], kLaneY[lane], Data::HeroOrder(kLaneY[lane]))->get<Hero>();
+            auto* h = spawn(heroes[col], kCellX[col], kLaneY[lane], Field::HeroOrder(kLaneY[lane]))->get<Hero>();
             h->maxHealth = h->currentHealth = 1'000'000'000;
         }
         for (int i = 0; i < 100; ++i) {
             auto* m = spawn(monsters[(lane + i) % 6], 4.3f + static_cast<float>(i) * 0.07f, kLaneY[lane],
-                            Data::enemy_order[static_cast<size_t>(lane)])
+                            Field::enemy_order[static_cast<size_t>(lane)])
                           ->get<Monster>();
             m->maxHealth = m->currentHealth = 1'000'000'000;
         }
@@ -179,8 +180,8 @@ void BM_TypicalLevel(benchmark::State& state) {
         Engine::open_scene_now("Game");
         const char* line[6] = {"hero_archer", "hero_knight", "hero_archer", "hero_frost", "hero_archer", "hero_ranger"};
         for (int lane = 0; lane < 6; ++lane) {
-            spawn(line[lane], kCellX[0], kLaneY[lane], Data::HeroOrder(kLaneY[lane]));
-            spawn("hero_stonewall", kCellX[3], kLaneY[lane], Data::HeroOrder(kLaneY[lane]));
+            spawn(line[lane], kCellX[0], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
+            spawn("hero_stonewall", kCellX[3], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
         }
         state.ResumeTiming();
         const auto t0 = Clock::now();

@@ -4,6 +4,7 @@
 
 #include "battle/BattleLayers.h"
 #include "battle/EffectOrder.h"
+#include "battle/Field.h"
 #include "battle/FieldBounds.h"
 #include "battle/Monster.h"
 #include "foundation/Data.h"
@@ -57,7 +58,7 @@ void Bullet::update() {
             const Vec2 at = isNone && sprite_child ? sprite_child->position().xy() : hit.point;
             const Vec2 off = Random::game().inside_unit_circle() * kEffectScatter;
             Object* e = SmartPool::Spawn(fx, {at.x + off.x, at.y + off.y, 0});
-            const int fx_order = Data::MonsterOrder(m->object().position().y) + 9;
+            const int fx_order = Field::MonsterOrder(m->object().position().y) + 9;
             if (isEffParticle)
                 set_particle_order(e, fx_order);
             else

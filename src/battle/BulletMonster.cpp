@@ -5,6 +5,7 @@
 #include "battle/BattleLayers.h"
 #include "battle/Character.h"
 #include "battle/EffectOrder.h"
+#include "battle/Field.h"
 #include "battle/FieldBounds.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
@@ -48,7 +49,7 @@ void BulletMonster::update() {
     if (auto* c = target->get<Character>()) c->TakeDamage(damage);
     if (Object* fx = eff_bullet.get())
         // One above the row of the hero it struck (1 below the field, where HeroOrder gives 0).
-        set_sprite_order(SmartPool::Spawn(fx, p), Data::HeroOrder(target_y) + 1);
+        set_sprite_order(SmartPool::Spawn(fx, p), Field::HeroOrder(target_y) + 1);
     if (!isSuper) SmartPool::Despawn(&o);
 }
 

@@ -7,6 +7,7 @@
 #include "battle/BattleLinks.h"
 #include "battle/Bullet.h"
 #include "battle/EffectOrder.h"
+#include "battle/Field.h"
 #include "battle/Monster.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
@@ -191,7 +192,7 @@ void GM_Map::resetPosEnemy() { std::fill(arrPosenemy.begin(), arrPosenemy.end(),
 namespace {
 // The spawner gives a monster its lane's drawing order, on its sprite and as its combatant order.
 void give_lane_order(Object* m, int lane) {
-    const int order = Data::enemy_order[static_cast<size_t>(std::clamp(lane, 0, GM_Map::kLanes - 1))];
+    const int order = Field::enemy_order[static_cast<size_t>(std::clamp(lane, 0, Field::kLanes - 1))];
     set_sprite_order(m->child(0), order);
     if (auto* c = m->get<Character>()) c->order = order;
 }
@@ -250,7 +251,7 @@ void GM_Map::Victory() {
 }
 
 void GM_Map::ThanhSap(int stt, Object* trans_sapthanh) {
-    if (stt < 0 || stt >= kLanes) return;
+    if (stt < 0 || stt >= Field::kLanes) return;
     if (checkDefeat[static_cast<size_t>(stt)]) {
         Defeat();
         return;
@@ -268,7 +269,7 @@ Routine GM_Map::_ThanhSap(int stt, Handle<Object> trans_sapthanh) {
             for (int i = 0; i < wall->child_count(); ++i) {
                 Object* fx = (i == 0 ? eff_thanh_sap : eff_da_roi).get();
                 if (!fx) continue;
-                set_sprite_order(SmartPool::Spawn(fx, wall->child(i)->position()), Data::eff_thanhsap_order[lane]);
+                set_sprite_order(SmartPool::Spawn(fx, wall->child(i)->position()), Field::eff_thanhsap_order[lane]);
             }
         }
     if (Object* sensor = trans_sapthanh.get())

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/Field.h"
 #include "battle/LevelProperties.h"
 #include "platform/behaviour.h"
 #include "platform/ui.h"
@@ -18,8 +19,6 @@ public:
     LW_CLONEABLE(GM_Map)
 
     static inline Handle<GM_Map> ins;
-    static constexpr int kLanes = 6;
-
     // --- set up in the scene
     const std::vector<LevelProperties>* map_data = nullptr;  // by world
     Handle<Button> btStartGame;
@@ -54,7 +53,7 @@ public:
     int i_pos_enemy = 0;
     int win_gold = 0;
     int win_star = 3;
-    std::array<bool, kLanes> checkDefeat{};
+    std::array<bool, Field::kLanes> checkDefeat{};
     bool isDefeat = false;
     // Every monster death reported in this battle, split children included.
     int deathCount = 0;

@@ -5,6 +5,7 @@
 #include "battle/BattleLinks.h"
 #include "battle/Bullet.h"
 #include "battle/EffectOrder.h"
+#include "battle/Field.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/engine.h"
@@ -53,7 +54,7 @@ void Hero::ShootMultiBulletTarget() {
     for (const Hit& h : targets_) {
         Object* target = h.object();
         if (target->position().x <= x) continue;
-        shootBulletTarget(h.collider->bounds().centre(), Data::MonsterOrder(target->position().y) + 8);
+        shootBulletTarget(h.collider->bounds().centre(), Field::MonsterOrder(target->position().y) + 8);
         if (counter == 1) break;
         --counter;
     }
@@ -70,7 +71,7 @@ void Hero::_shootBullet(float z, int _order) {
     if (Object* skill = eff_skill.get()) {
         Animator* a = animator.get();
         const Vec3 at = a ? a->object().position() : object().position();
-        set_sprite_order(SmartPool::Spawn(skill, at), Data::HeroOrder(object().position().y) - 1);
+        set_sprite_order(SmartPool::Spawn(skill, at), Field::HeroOrder(object().position().y) - 1);
     }
     Object* templ = projectile.get();
     if (!templ) return;

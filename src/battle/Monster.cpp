@@ -4,6 +4,7 @@
 #include "battle/BattleLinks.h"
 #include "battle/BulletMonster.h"
 #include "battle/EffectOrder.h"
+#include "battle/Field.h"
 #include "battle/GM_Map.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
@@ -107,7 +108,7 @@ void Monster::checkDefeat() {
         hit_defeat = Physics2D::raycast(p.xy(), Vec2{-1, 0}, kSensorRay, battle_layers::defeat());
         if (hit_defeat) {
             Collider* sensor = hit_defeat.collider;
-            if (GM_Map* map = GM_Map::ins.get()) map->ThanhSap(Data::sttThanhSap(p.y), &sensor->object());
+            if (GM_Map* map = GM_Map::ins.get()) map->ThanhSap(Field::sttThanhSap(p.y), &sensor->object());
             sensor->set_enabled(false);
         }
     }
@@ -117,7 +118,7 @@ void Monster::checkDefeat() {
 void Monster::leaveField() {
     // Only a monster that slipped by while its lane's sensor was off gets here, so its wall is
     // down and its report declares the defeat; it then leaves the wave like a dead one.
-    const int lane = Data::sttThanhSap(object().position().y);
+    const int lane = Field::sttThanhSap(object().position().y);
     Character::Dead();
     if (GM_Map* map = GM_Map::ins.get()) {
         Object* sensor = lane < static_cast<int>(map->sensors.size()) ? map->sensors[static_cast<size_t>(lane)].get() : nullptr;

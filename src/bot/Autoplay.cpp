@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 
 #include "battle/BattleLayers.h"
 #include "battle/GM_Map.h"
@@ -25,7 +26,7 @@ constexpr int kReadPanel = 30;
 constexpr int kBetweenTaps = 8;
 constexpr int kBetweenDecisions = 10;
 // Lanes in the order the opening covers them: the middle ones first, where most monsters pass.
-constexpr std::array<int, Autoplay::kLanes> kOpening{2, 3, 1, 4, 0, 5};
+constexpr std::array<int, Field::kLanes> kOpening{2, 3, 1, 4, 0, 5};
 // The rays that look along a lane start behind the walls and reach past the spawn points.
 constexpr float kLookFromX = -2.6f;
 constexpr float kLookLength = 10.f;
@@ -58,7 +59,7 @@ void Autoplay::start() {
     for (Object* c : cells->children()) {
         int lane = -1, column = -1;
         if (std::sscanf(c->name.c_str(), "cell_%d_%d", &lane, &column) != 2) continue;
-        if (lane < 0 || lane >= kLanes || column < 0 || column >= kColumns) continue;
+        if (lane < 0 || lane >= Field::kLanes || column < 0 || column >= Field::kColumns) continue;
         cells_[static_cast<size_t>(lane)][static_cast<size_t>(column)] = c->handle();
         laneY_[static_cast<size_t>(lane)] = c->position().y;
     }
@@ -147,7 +148,7 @@ void Autoplay::battle() {
 
 void Autoplay::survey() {
     const BuildHero* bar = BuildHero::ins.get();
-    for (int l = 0; l < kLanes; ++l) {
+    for (int l = 0; l < Field::kLanes; ++l) {
         LaneView& v = lanes_[static_cast<size_t>(l)];
         v = LaneView{};
         const float y = laneY_[static_cast<size_t>(l)];
@@ -175,7 +176,8 @@ bool Autoplay::placeOpening() {
 }
 
 bool Autoplay::placeResponse() {
-    std::array<int, kLanes> order{0, 1, 2, 3, 4, 5};
+    std::array<int, Field::kLanes> order{};
+    std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [this](int a, int b) {
         return lanes_[static_cast<size_t>(a)].nearest < lanes_[static_cast<size_t>(b)].nearest;
     });
@@ -187,7 +189,7 @@ bool Autoplay::placeResponse() {
             const int column = freeColumn(l, false, v.nearest - kAheadOfMonster);
             if (slot >= 0 && column >= 0) return buy(slot, l, column);
         }
-        if (v.heroes < std::min(kColumns, 1 + v.monsters)) {
+        if (v.heroes < std::min(Field::kColumns, 1 + v.monsters)) {
             const int slot = slotFor(true, false);
             const int column = freeColumn(l, true, v.nearest - kAheadOfMonster);
             if (slot >= 0 && column >= 0) return buy(slot, l, column);
@@ -255,8 +257,8 @@ int Autoplay::slotFor(bool ranged, bool dearest) const {
 
 int Autoplay::freeColumn(int lane, bool leftmost, float before_x) const {
     const BuildHero* bar = BuildHero::ins.get();
-    for (int k = 0; k < kColumns; ++k) {
-        const int c = leftmost ? k : kColumns - 1 - k;
+    for (int k = 0; k < Field::kColumns; ++k) {
+        const int c = leftmost ? k : Field::kColumns - 1 - k;
         const Object* cell = cells_[static_cast<size_t>(lane)][static_cast<size_t>(c)].get();
         if (!cell || cell->position().x >= before_x || bar->heroAt(cell->position().xy())) continue;
         return c;

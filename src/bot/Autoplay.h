@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "battle/Field.h"
 #include "platform/behaviour.h"
 
 namespace lw {
@@ -26,9 +27,6 @@ public:
     static std::function<void()> joiner(AutoplayMode mode);
 
     AutoplayMode mode = AutoplayMode::Play;
-
-    static constexpr int kLanes = 6;
-    static constexpr int kColumns = 8;
 
     void start() override;
     void update() override;
@@ -59,9 +57,9 @@ private:
     Phase phase_ = Phase::WaitSelection;
     int wait_ = 0;
     std::vector<int> picks_;  // catalog indices still to tap in the selection
-    std::array<std::array<Handle<Object>, kColumns>, kLanes> cells_{};
-    std::array<float, kLanes> laneY_{};
-    std::array<LaneView, kLanes> lanes_{};
+    std::array<std::array<Handle<Object>, Field::kColumns>, Field::kLanes> cells_{};
+    std::array<float, Field::kLanes> laneY_{};
+    std::array<LaneView, Field::kLanes> lanes_{};
     bool sped_up_ = false;
     bool started_ = false;
 };

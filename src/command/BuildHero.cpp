@@ -4,6 +4,7 @@
 
 #include "audio/GM_Sound.h"
 #include "battle/Character.h"
+#include "battle/Field.h"
 #include "command/CaiRiu.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
@@ -18,7 +19,6 @@
 namespace lw {
 
 namespace {
-constexpr int kGridCells = 8 * 6;
 // A point test: only a cell that covers the point is hit.
 constexpr float kCellProbe = 10.f;
 constexpr float kCoolDownStep = 0.02f;
@@ -46,7 +46,7 @@ void show(const Handle<Object>& h, bool shown) {
 void BuildHero::awake() {
     ins = this;
     BattleLink<BattleHeroBar>::announce<BuildHero>();
-    buildedHero.reserve(kGridCells);
+    buildedHero.reserve(Field::kCells);
 }
 
 void BuildHero::start() { Initialize(); }
@@ -142,7 +142,7 @@ void BuildHero::buildHeroAt(Vec2 world_point) {
     Object* eff = effBuild ? SmartPool::Spawn(effBuild.get(), pos, 0) : nullptr;
     if (!placed) return;
 
-    int d = Data::HeroOrder(pos.y);
+    int d = Field::HeroOrder(pos.y);
     if (Object* body = placed->child(0))
         if (Sprite* s = body->get<Sprite>()) s->order = d;
     if (Character* ch = placed->get<Character>()) ch->setOrder(d);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "audio/GM_Sound.h"
+#include "battle/Field.h"
 #include "battle/GM_Map.h"
 #include "battle/Monster.h"
 #include "command/BuildHero.h"
@@ -88,7 +89,7 @@ void ChoseHero::Initialize() {
     if ((!intro || !intro->isTest) && levelProperties && !levelProperties->level.empty()) {
         const int lv = std::clamp(cur_lv, 0, static_cast<int>(levelProperties->level.size()) - 1);
         const Level& L = levelProperties->level[static_cast<size_t>(lv)];
-        const size_t figures = std::min({L.monster.size(), trans_enemy.size(), Data::enemy_chose_order.size()});
+        const size_t figures = std::min({L.monster.size(), trans_enemy.size(), Field::enemy_chose_order.size()});
         for (size_t i = 0; i < figures; ++i) {
             Object* at = trans_enemy[i].get();
             Object* templ = L.monster[i].get();
@@ -96,7 +97,7 @@ void ChoseHero::Initialize() {
             Object* figure = SmartPool::Spawn(templ, at->position(), 0);
             if (!figure) continue;
             if (Object* body = figure->child(0))
-                if (Sprite* s = body->get<Sprite>()) s->order = Data::enemy_chose_order[i];
+                if (Sprite* s = body->get<Sprite>()) s->order = Field::enemy_chose_order[i];
             // A figure on show: it must neither walk into the field nor be hit there.
             if (Monster* monster = figure->get<Monster>()) monster->set_enabled(false);
             if (Collider* box = figure->get<Collider>()) box->set_enabled(false);

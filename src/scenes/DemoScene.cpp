@@ -6,6 +6,7 @@
 #include "audio/EffectTemplates.h"
 #include "audio/EffectTouch.h"
 #include "audio/GM_Sound.h"
+#include "battle/Field.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/animation.h"
@@ -75,7 +76,7 @@ void add_walkers(const std::filesystem::path& assets, DemoScene& demo) {
         s->sprite = sprite;
         s->size = {kWalkerSize, kWalkerSize};
         s->pivot = {0.5f, 0.05f};
-        s->order = Data::MonsterOrder(y);
+        s->order = Field::MonsterOrder(y);
         w->add<Animator>()->controller = clips;
         // A monster drawn with one frame only bobs instead of swapping feet.
         std::string state = has_sprite(assets, sprite + "_b") ? std::string("walk_") + kind.name : "bob";

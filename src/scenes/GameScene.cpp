@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/EffectButton.h"
+#include "battle/Field.h"
 #include "battle/GM_Map.h"
 #include "content/Content.h"
 #include "foundation/Data.h"
@@ -19,19 +20,8 @@ namespace lw {
 
 namespace {
 
-// The field, in world units (y up). Lane 0 is the top lane; these are where combatants stand.
-constexpr std::array<float, GM_Map::kLanes> kLaneY{1.35f, 0.68f, 0.01f, -0.66f, -1.32f, -2.00f};
-constexpr std::array<float, 8> kCellX{-1.45f, -0.75f, -0.05f, 0.65f, 1.35f, 2.05f, 2.75f, 3.45f};
-constexpr std::array<float, 5> kDropX{0.65f, 1.35f, 2.05f, 2.75f, 3.45f};
-constexpr float kWallX = -2.35f;
-constexpr float kSensorX = -2.05f;
-constexpr float kSensorRise = 0.2f;
-constexpr float kSpawnX = 6.6f;
+// Behind the walls, at the left edge of the painting.
 constexpr float kTowerX = -3.6f;
-// Where the enemies of the level stand for the intro's look at them.
-constexpr std::array<Vec2, 7> kPreview{{{7.0f, 1.0f}, {8.3f, 0.75f}, {7.4f, 0.05f}, {8.8f, -0.35f},
-                                        {7.1f, 1.6f}, {9.6f, -1.1f}, {7.9f, -1.65f}}};
-
 constexpr Vec3 kCameraAt{0, -0.45f, 0};
 constexpr float kOrthoSize = 3.45f;
 constexpr float kMinHalfWidth = 4.6f;
@@ -40,7 +30,7 @@ constexpr float kMinHalfWidth = 4.6f;
 // a little above where the lane's combatants stand, so their feet are on the stripe's lower half.
 constexpr float kBackdropUnit = 0.67f / 122.f;
 constexpr float kStripeAboveLane = 0.1f;
-constexpr float kBackdropTop = kLaneY[0] + kStripeAboveLane + (168.f + 61.f) * kBackdropUnit;
+constexpr float kBackdropTop = Field::kLaneY[0] + kStripeAboveLane + (168.f + 61.f) * kBackdropUnit;
 constexpr float kBackdropHeight = 900.f * kBackdropUnit;
 // The painted backdrop runs from behind the castle to just past where the monsters enter;
 // mirrored copies carry its plain edges on to either side for wide screens and the intro's pan.
@@ -93,16 +83,16 @@ void add_backdrop(int world) {
     line->width = 2.0f;
     line->color = kLooks[static_cast<size_t>(world)].sky;
     line->order = -101;
-    add_sprite("castle_tower", root, {kTowerX, kLaneY[5] - 0.25f, 0}, "castle_tower", {1.0f, 4.0f}, {0.5f, 0}, -60);
+    add_sprite("castle_tower", root, {kTowerX, Field::kLaneY[5] - 0.25f, 0}, "castle_tower", {1.0f, 4.0f}, {0.5f, 0}, -60);
 }
 
 void add_cells(Object* field, GameSceneRefs& refs) {
     Object* cells = Engine::create("Cells", field);
     refs.cells_root = cells;
-    for (size_t lane = 0; lane < kLaneY.size(); ++lane)
-        for (size_t col = 0; col < kCellX.size(); ++col) {
+    for (size_t lane = 0; lane < Field::kLaneY.size(); ++lane)
+        for (size_t col = 0; col < Field::kCellX.size(); ++col) {
             Object* c = add_sprite("cell_" + std::to_string(lane) + "_" + std::to_string(col), cells,
-                                   {kCellX[col], kLaneY[lane], 0}, "cell", {0.66f, 0.62f}, {0.5f, 0.42f}, -50);
+                                   {Field::kCellX[col], Field::kLaneY[lane], 0}, "cell", {0.66f, 0.62f}, {0.5f, 0.42f}, -50);
             auto* box = c->add<Collider>();
             box->set_layer("box");
             box->size = {0.68f, 0.64f};
@@ -116,10 +106,10 @@ void add_walls(Object* field, GameSceneRefs& refs, GM_Map& map) {
     refs.walls_root = walls;
     // Child 0 is where the heap of a fallen wall lands; the others where its stones come down.
     constexpr std::array<Vec2, 4> kMarks{{{0, 0}, {-0.22f, 0.18f}, {0.08f, 0.3f}, {0.28f, 0.12f}}};
-    for (size_t lane = 0; lane < kLaneY.size(); ++lane) {
+    for (size_t lane = 0; lane < Field::kLaneY.size(); ++lane) {
         const std::string n = std::to_string(lane);
-        Object* wall = add_sprite("wall_" + n, walls, {kWallX, kLaneY[lane], 0}, "wall_intact", {0.9f, 0.75f},
-                                  {0.5f, 0.1f}, Data::eff_thanhsap_order[lane] - 11);
+        Object* wall = add_sprite("wall_" + n, walls, {Field::kWallX, Field::kLaneY[lane], 0}, "wall_intact", {0.9f, 0.75f},
+                                  {0.5f, 0.1f}, Field::eff_thanhsap_order[lane] - 11);
         for (size_t i = 0; i < kMarks.size(); ++i) {
             Object* mark = Engine::create(i == 0 ? "collapse" : "stone_" + std::to_string(i), wall);
             mark->set_local_position({kMarks[i], 0});
@@ -127,7 +117,7 @@ void add_walls(Object* field, GameSceneRefs& refs, GM_Map& map) {
         map.thanh_sap.push_back(wall->handle());
 
         Object* sensor = Engine::create("sensor_" + n, sensors);
-        sensor->set_local_position({kSensorX, kLaneY[lane] + kSensorRise, 0});
+        sensor->set_local_position({Field::kSensorX, Field::kLaneY[lane] + Field::kSensorRise, 0});
         auto* box = sensor->add<Collider>();
         box->set_layer("defeat");
         box->size = {0.3f, 0.6f};
@@ -137,18 +127,19 @@ void add_walls(Object* field, GameSceneRefs& refs, GM_Map& map) {
 
 void add_markers(Object* field, GameSceneRefs& refs, GM_Map& map) {
     Object* spawns = Engine::create("SpawnPoints", field);
-    for (size_t lane = 0; lane < kLaneY.size(); ++lane) {
+    for (size_t lane = 0; lane < Field::kLaneY.size(); ++lane) {
         Object* p = Engine::create("spawn_" + std::to_string(lane), spawns);
-        p->set_local_position({kSpawnX, kLaneY[lane], 0});
+        p->set_local_position({Field::kSpawnX, Field::kLaneY[lane], 0});
         map.trans_enemy.push_back(p->handle());
     }
     Object* drops = Engine::create("DropColumns", field);
-    for (size_t i = 0; i < kDropX.size(); ++i)
-        Engine::create("drop_" + std::to_string(i), drops)->set_local_position({kDropX[i], 0, 0});
+    for (size_t i = 0; i < static_cast<size_t>(Field::kDropColumns); ++i)
+        Engine::create("drop_" + std::to_string(i), drops)
+            ->set_local_position({Field::kCellX[Field::kColumns - Field::kDropColumns + i], 0, 0});
     map.trans_drop_to = drops->handle();
     Object* preview = Engine::create("EnemyPreview", field);
-    for (size_t i = 0; i < kPreview.size(); ++i)
-        Engine::create("preview_" + std::to_string(i), preview)->set_local_position({kPreview[i], 0});
+    for (size_t i = 0; i < Field::kPreview.size(); ++i)
+        Engine::create("preview_" + std::to_string(i), preview)->set_local_position({Field::kPreview[i], 0});
     refs.enemy_preview = preview;
 }
 

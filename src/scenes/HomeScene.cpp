@@ -2,6 +2,7 @@
 
 #include "audio/GM_Sound.h"
 #include "command/FloatingTextController.h"
+#include "foundation/Campaign.h"
 #include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "scenes/MenuScenes.h"
@@ -156,7 +157,7 @@ void add_world_entry(Object* panel, int i) {
     Object* unlocked = menu::add_ui(entry, "unlock", {{240, 240}});
     Image* open_frame = menu::add_image(unlocked, "frame", "ui_world_frame", frame_at);
     open_frame->raycast_target = true;
-    menu::add_text(&open_frame->object(), "level", "LV 1/55", 28, plate_at);
+    menu::add_text(&open_frame->object(), "level", "LV 1/" + std::to_string(kLevelsPerWorld), 28, plate_at);
 
     Object* play = menu::add_button(entry, "clickBtWorld" + index, "ui_btn_green", {{200, 76}, {0, 226}});
     menu::add_image(play, "icon", "icon_play", {{46, 46}, {-46, -3}});

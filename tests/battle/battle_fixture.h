@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/Bullet.h"
+#include "battle/Field.h"
 #include "battle/GM_Map.h"
 #include "battle/Hero.h"
 #include "battle/Monster.h"
@@ -18,8 +19,8 @@
 namespace lw::test {
 
 // Where the scene's combatants stand, lane 0 at the top, and the cells' columns.
-inline constexpr float kLaneY[6] = {1.35f, 0.68f, 0.01f, -0.66f, -1.32f, -2.00f};
-inline constexpr float kCellX[8] = {-1.45f, -0.75f, -0.05f, 0.65f, 1.35f, 2.05f, 2.75f, 3.45f};
+inline constexpr const auto& kLaneY = Field::kLaneY;
+inline constexpr const auto& kCellX = Field::kCellX;
 
 class BattleTest : public EngineTest {
 protected:
@@ -46,7 +47,7 @@ protected:
     static Monster* spawn_monster(const std::string& name, int lane, float x) {
         Object* o = SmartPool::Spawn(templ(name), {x, kLaneY[lane], 0});
         auto* m = o->get<Monster>();
-        m->order = Data::enemy_order[static_cast<size_t>(lane)];
+        m->order = Field::enemy_order[static_cast<size_t>(lane)];
         o->child(0)->get<Sprite>()->order = m->order;
         return m;
     }
@@ -57,7 +58,7 @@ protected:
         const float y = kLaneY[lane];
         Object* o = SmartPool::Spawn(templ(name), {x, y, 0});
         auto* h = o->get<Hero>();
-        h->order = Data::HeroOrder(y);
+        h->order = Field::HeroOrder(y);
         o->child(0)->get<Sprite>()->order = h->order;
         return h;
     }

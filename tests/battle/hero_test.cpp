@@ -1,3 +1,4 @@
+#include "battle/Field.h"
 #include "battle/Hero.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ TEST_F(HeroTest, AnAimedHeroShootsTheMonstersToItsRightUpToItsCount) {
     // One skill effect for every projectile, just behind the heroes of its row.
     const auto skills = alive("eff_skill");
     ASSERT_EQ(skills.size(), 2u);
-    EXPECT_EQ(skills[0]->get<Sprite>()->order, Data::HeroOrder(kLaneY[2]) - 1);
+    EXPECT_EQ(skills[0]->get<Sprite>()->order, Field::HeroOrder(kLaneY[2]) - 1);
 }
 
 TEST_F(HeroTest, AnAimedShotTurnsTowardsItsTarget) {

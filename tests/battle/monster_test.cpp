@@ -1,3 +1,4 @@
+#include "battle/Field.h"
 #include "battle/Monster.h"
 
 #include "battle/battle_fixture.h"
@@ -174,7 +175,7 @@ TEST_F(MonsterTest, ASplitterLeavesItsChildrenInItsLaneDrawnAsItsLane) {
         EXPECT_LE(std::hypot(p.x - at.x, p.y - at.y), 0.1f + 1e-5f);
         EXPECT_EQ(c->get<Monster>()->order, 55);
         EXPECT_EQ(c->child(0)->get<Sprite>()->order, 55);
-        EXPECT_EQ(Data::sttThanhSap(p.y), 4);
+        EXPECT_EQ(Field::sttThanhSap(p.y), 4);
     }
 }
 

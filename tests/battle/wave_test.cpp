@@ -1,3 +1,4 @@
+#include "battle/Field.h"
 #include "battle/GM_Map.h"
 
 #include <map>
@@ -206,7 +207,7 @@ TEST_F(WaveTest, SixSpawnsTakeSixLanesAndDropsComeFromTheSameBag) {
     for (Monster* m : got) {
         const bool drop = m->object().name.starts_with("monster_spider");
         const float y = drop ? m->vt2_drop.y : m->object().position().y;
-        lanes.push_back(Data::sttThanhSap(y));
+        lanes.push_back(Field::sttThanhSap(y));
         if (drop) {
             EXPECT_TRUE(m->isDrop);
             const float x = m->object().position().x;
@@ -219,7 +220,7 @@ TEST_F(WaveTest, SixSpawnsTakeSixLanesAndDropsComeFromTheSameBag) {
         EXPECT_EQ(one, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "cycle " << cycle;
     }
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i]->order, Data::enemy_order[static_cast<size_t>(lanes[i])]);
+        EXPECT_EQ(got[i]->order, Field::enemy_order[static_cast<size_t>(lanes[i])]);
         EXPECT_EQ(got[i]->animator->object().get<Sprite>()->order, got[i]->order);
     }
 }
@@ -237,7 +238,7 @@ TEST_F(WaveTest, ADropComesDownFromAboveAColumnOntoItsLane) {
     const float target = spider->vt2_drop.y;
     ASSERT_TRUE(tick_until([&] { return !spider->isDrop; }));
     EXPECT_EQ(spider->object().position().y, target);
-    EXPECT_EQ(target, kLaneY[Data::sttThanhSap(target)]) << "a lane's own y";
+    EXPECT_EQ(target, kLaneY[Field::sttThanhSap(target)]) << "a lane's own y";
 }
 
 TEST_F(WaveTest, TheBarIsFullAtTheLastSpawnAndSplitChildrenDoNotMoveIt) {

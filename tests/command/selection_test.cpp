@@ -1,3 +1,4 @@
+#include "battle/Field.h"
 #include "command/ChoseHero.h"
 
 #include <vector>
@@ -169,7 +170,7 @@ TEST_F(SelectionTest, TheLevelsEnemiesStandStillOnView) {
         ASSERT_EQ(pool->child_count(), 1);
         Object* figure = pool->child(0);
         EXPECT_EQ(figure->position(), at);
-        EXPECT_EQ(figure->child(0)->get<Sprite>()->order, Data::enemy_chose_order[i]);
+        EXPECT_EQ(figure->child(0)->get<Sprite>()->order, Field::enemy_chose_order[i]);
         EXPECT_FALSE(figure->get<Monster>()->enabled());
         EXPECT_FALSE(figure->get<Collider>()->enabled());
     }
