@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/Sounds.h"
 #include "platform/content_error.h"
 #include "platform/content_json.h"
 #include "platform/engine.h"
@@ -59,6 +60,18 @@ void GM_Sound::awake() {
     }
     Settings::set_int("isSound", 1);
     Engine::destroy(&object());
+}
+
+void play_sound(const Sound& sound) {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound(sound.list, sound.index);
+}
+
+void play_sound(const AudioClip* clip) {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound(clip);
+}
+
+void play_music(const Sound& music) {
+    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(music.index);
 }
 
 void GM_Sound::PlaySound(const AudioClip* audio_clip) { sound_eff.play_one_shot(audio_clip); }

@@ -1,6 +1,6 @@
 #include "battle/BridgeHero.h"
 
-#include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/Hero.h"
 
 namespace lw {
@@ -21,7 +21,7 @@ void BridgeHero::on_message(std::string_view message) {
     else
         return;
     if (clip)
-        if (GM_Sound* sound = GM_Sound::ins.get()) sound->PlaySound(clip);
+        play_sound(clip);
 }
 
 }  // namespace lw

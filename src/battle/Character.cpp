@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/EffectOrder.h"
 #include "foundation/SmartPool.h"
 #include "platform/engine.h"
@@ -137,7 +138,7 @@ void Character::Dead() {
     stop_all_routines();
     setBoxCollider2D(false);
     isAlive = false;
-    if (GM_Sound* sound = GM_Sound::ins.get()) sound->PlaySound("effect", 3);
+    play_sound(sounds::kDeathPoof);
 }
 
 }  // namespace lw

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/BattleLinks.h"
 #include "battle/Bullet.h"
 #include "battle/EffectOrder.h"
@@ -235,7 +235,7 @@ void GM_Map::MonsterDead() {
         isFinalWave = true;
         delayOnWave += kFinalWaveExtra;
         if (Object* banner = img_final_wave.get()) banner->set_active(true);
-        if (GM_Sound* sound = GM_Sound::ins.get()) sound->PlaySound("bg", 4);
+        play_sound(sounds::kAlarmFinalWave);
         invoke("disableFinalWave", &GM_Map::disableFinalWave, kBannerSeconds);
     }
     invoke("NextWave", &GM_Map::NextWave, delayOnWave);
@@ -275,7 +275,7 @@ Routine GM_Map::_ThanhSap(int stt, Handle<Object> trans_sapthanh) {
     if (Object* sensor = trans_sapthanh.get())
         if (Object* shot = SmartPool::Spawn(super_bullet.get(), sensor->position()))
             if (auto* b = shot->get<Bullet>()) b->setIndexBullet(kWallShotDamage, 0, kWallShotOrder);
-    if (GM_Sound* sound = GM_Sound::ins.get()) sound->PlaySound("effect", 5);
+    play_sound(sounds::kWallCollapse);
     co_await wait(kSensorOffSeconds);
     if (Object* sensor = trans_sapthanh.get())
         if (auto* c = sensor->get<Collider>()) c->set_enabled(true);

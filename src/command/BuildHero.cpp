@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/Character.h"
 #include "battle/Field.h"
 #include "command/CaiRiu.h"
@@ -23,8 +23,6 @@ namespace {
 constexpr float kCellProbe = 10.f;
 constexpr float kCoolDownStep = 0.02f;
 constexpr float kChopSeconds = 0.8f;
-constexpr int kSoundPlace = 2;
-constexpr int kSoundChop = 4;
 
 Object* cellAt(Vec2 world_point) {
     static const LayerMask cells = Layers::mask({"box"});
@@ -149,7 +147,7 @@ void BuildHero::buildHeroAt(Vec2 world_point) {
     if (eff)
         if (Sprite* s = eff->get_in_children<Sprite>()) s->order = d - 1;
 
-    soundEff(kSoundPlace);
+    play_sound(sounds::kHeroPlaced);
     buildedHero.emplace_back(pos.xy(), BuiledHero(placed, i_hero));
     ++placedCount;
 
@@ -205,7 +203,7 @@ Routine BuildHero::_digHero(Vec2 cell, BuiledHero struck) {
     if (Object* a = axe.get())
         if (Animator* anim = a->get_in_children<Animator>()) anim->play("bo_hero");
     co_await wait(kChopSeconds);
-    soundEff(kSoundChop);
+    play_sound(sounds::kAxeChop);
     if (Object* a = axe.get())
         if (CaiRiu* cursor = a->get<CaiRiu>()) cursor->setBackOrigin();
     const BuiledHero* now = heroAt(cell);
@@ -238,10 +236,6 @@ void BuildHero::checkMoneyBuyHero() {
 
 void BuildHero::heroDead(Object* dying) {
     if (dying) removeAt(dying->position().xy());
-}
-
-void BuildHero::soundEff(int i) {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", i);
 }
 
 const BuiledHero* BuildHero::heroAt(Vec2 cell) const {

@@ -73,7 +73,6 @@ public:
     void heroDead(Object* dying) override;
     void setCoolDown(bool on) override { isCoolDown = on; }
     void setIsCoolDown(bool val) { isCoolDown = val; }
-    void soundEff(int i);
 
     // The entry of the cell at this position, or nullptr when the cell is free.
     const BuiledHero* heroAt(Vec2 cell) const;

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/Field.h"
 #include "battle/GM_Map.h"
 #include "battle/Monster.h"
@@ -19,9 +19,6 @@
 namespace lw {
 
 namespace {
-constexpr int kSoundChoose = 1;
-constexpr int kSoundConfirm = 0;
-
 void show(Object* o, bool shown) {
     if (o) o->set_active(shown);
 }
@@ -128,7 +125,7 @@ void ChoseHero::choseHero(int i) {
     auto free = std::find(arr_choose_hero.begin(), arr_choose_hero.end(), -1);
     if (free == arr_choose_hero.end()) return;
     const auto j = static_cast<size_t>(free - arr_choose_hero.begin());
-    soundClickBT(kSoundChoose);
+    play_sound(sounds::kPluck);
     if (j < bt_left_hero.size())
         if (Button* slot = bt_left_hero[j].get()) {
             slot->object().set_active(true);
@@ -144,7 +141,7 @@ void ChoseHero::choseHero(int i) {
 void ChoseHero::disChoseHero(int i) {
     if (i < 0 || i >= kSlots || arr_choose_hero[static_cast<size_t>(i)] < 0) return;
     const auto slot = static_cast<size_t>(i);
-    soundClickBT(kSoundChoose);
+    play_sound(sounds::kPluck);
     if (slot < bt_left_hero.size())
         if (Button* b = bt_left_hero[slot].get()) b->object().set_active(false);
     show(blackSelectHero[static_cast<size_t>(arr_choose_hero[slot])], false);
@@ -157,7 +154,7 @@ void ChoseHero::disChoseHero(int i) {
 void ChoseHero::bt_Done() {
     packChoice();
     sortArray();
-    soundClickBT(kSoundConfirm);
+    play_sound(sounds::kClick);
     if (StartGame* intro = StartGame::ins.get()) intro->backGame();
     if (BuildHero* bar = BuildHero::ins.get())
         bar->showHeroOnUi(std::vector<int>(arr_choose_hero.begin(), arr_choose_hero.end()), total_hero);
@@ -178,10 +175,6 @@ void ChoseHero::sortArray() {
 
 int ChoseHero::price(int hero) const {
     return heroCollection ? heroCollection->hero[static_cast<size_t>(hero)].price : 0;
-}
-
-void ChoseHero::soundClickBT(int i) {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", i);
 }
 
 }  // namespace lw

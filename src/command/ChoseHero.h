@@ -53,7 +53,6 @@ public:
     void bt_Done();
     void sortArray();
     bool isBuyHero(int i) const;
-    void soundClickBT(int i);
 
     // The chosen heroes in their slots, for callers that read the choice (the hero bar, autoplay).
     bool isChosen(int hero) const;

@@ -1,6 +1,6 @@
 #include "command/FloatingTextController.h"
 
-#include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "command/FloatingText.h"
 #include "foundation/SmartPool.h"
 #include "platform/engine.h"
@@ -22,7 +22,7 @@ void FloatingTextController::remap(const CloneMap& m) {
 }
 
 void FloatingTextController::CreateFloatingText(std::string_view text) {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", 6);
+    play_sound(sounds::kNope);
     Object* at = trans_txt.get();
     Object* ui = canvas.get();
     if (!popupText || !at || !ui) return;

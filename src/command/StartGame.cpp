@@ -1,6 +1,6 @@
 #include "command/StartGame.h"
 
-#include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
 #include "command/GM_Coin.h"
@@ -14,12 +14,11 @@ constexpr float kBeforePan = 0.5f;
 constexpr float kPanOut = 1.6f;
 constexpr float kPanOutAndRest = 2.5f;
 constexpr float kPanBack = 1.5f;
-constexpr int kBattleMusic = 1;
 }  // namespace
 
 void StartGame::start() {
     ins = this;
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(kBattleMusic);
+    play_music(sounds::kMusicBattle);
     if (!isTest) {
         start_routine(_toChoseHero());
         return;

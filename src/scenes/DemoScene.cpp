@@ -6,6 +6,7 @@
 #include "audio/EffectTemplates.h"
 #include "audio/EffectTouch.h"
 #include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/Field.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
@@ -161,7 +162,7 @@ void register_demo_scene(std::filesystem::path assets) {
 }
 
 void DemoScene::start() {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(0);
+    play_music(sounds::kMusicMenu);
     for (auto& w : walkers)
         if (Object* o = w.object.get())
             if (auto* a = o->get<Animator>()) a->play(w.state);
@@ -187,7 +188,7 @@ void DemoScene::remap(const CloneMap& m) {
 }
 
 void DemoScene::OnTap() {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", 0);
+    play_sound(sounds::kClick);
     start_routine(_floatPlusOne());
 }
 

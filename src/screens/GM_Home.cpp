@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
@@ -39,7 +40,7 @@ void GM_Home::awake() {
     if (Image* bar = imgBarSound.get()) bar->fill_amount = sound;
     // Once every adventure level is won the button replays the last one, and says so.
     if (Text* t = txt_lv_adventure.get()) t->text = "Level " + std::to_string(next_playable_level(kAdventureWorld) + 1);
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(0);
+    play_music(sounds::kMusicMenu);
 }
 
 void GM_Home::update() {
@@ -60,12 +61,12 @@ void GM_Home::remap(const CloneMap& m) {
 }
 
 void GM_Home::btPlay(const std::string& scene) {
-    soundClickBT();
+    play_sound(sounds::kClick);
     Engine::load_scene(scene);
 }
 
 void GM_Home::btAdventure() {
-    soundClickBT();
+    play_sound(sounds::kClick);
     Data::setMap(kAdventureWorld);
     Data::setCurLevel(next_playable_level(kAdventureWorld));
     Engine::load_scene(scene_names::kGame);
@@ -75,18 +76,18 @@ void GM_Home::btShop() { btPlay(scene_names::kShop); }
 void GM_Home::btBet() { btPlay(scene_names::kBet); }
 
 void GM_Home::btRate() {
-    soundClickBT();
+    play_sound(sounds::kClick);
     System::open_url(url);
 }
 
 void GM_Home::btPrivate() {
-    soundClickBT();
+    play_sound(sounds::kClick);
     System::open_url(url_private);
 }
 
 void GM_Home::btSetting() {
-    soundClickBT();
-    soundClickBT();
+    play_sound(sounds::kClick);
+    play_sound(sounds::kClick);
 }
 
 void GM_Home::showOption() { start_routine(_showPopup(TYPE_POPUP::OPTION)); }
@@ -126,12 +127,8 @@ Object* GM_Home::popup(TYPE_POPUP type) const {
     return nullptr;
 }
 
-void GM_Home::soundClickBT() {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", 0);
-}
-
 Routine GM_Home::_showPopup(TYPE_POPUP type) {
-    soundClickBT();
+    play_sound(sounds::kClick);
     Object* p = popup(type);
     if (!p) co_return;
     p->set_active(true);
@@ -141,7 +138,7 @@ Routine GM_Home::_showPopup(TYPE_POPUP type) {
 }
 
 Routine GM_Home::_hidePopup(TYPE_POPUP type) {
-    soundClickBT();
+    play_sound(sounds::kClick);
     Object* p = popup(type);
     if (!p) co_return;
     Tween::scale(p, {0, 0, 0}, kHideSeconds, Ease::Linear);

@@ -52,7 +52,6 @@ public:
 
 private:
     Object* popup(TYPE_POPUP type) const;
-    void soundClickBT();
     Routine _showPopup(TYPE_POPUP type);
     Routine _hidePopup(TYPE_POPUP type);
 };

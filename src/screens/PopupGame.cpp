@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
 #include "foundation/Campaign.h"
@@ -23,8 +23,6 @@ constexpr float kBigIn = 0.3f;
 constexpr float kStarIn = 0.2f;
 constexpr int kDoubleSpeedRubies = 2;
 constexpr int kStarValueBonus = 2;  // a stored star value is the star count plus 2
-constexpr int kSoundVictory = 2;
-constexpr int kSoundDefeat = 3;
 constexpr Vec3 kShown{1, 1, 1};
 constexpr Vec3 kHidden{0, 0, 0};
 
@@ -34,10 +32,6 @@ void show(const Handle<Object>& h, bool shown) {
 
 void setText(const Handle<Text>& h, int value) {
     if (Text* t = h.get()) t->text = std::to_string(value);
-}
-
-void playBg(int i) {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("bg", i);
 }
 }  // namespace
 
@@ -74,7 +68,7 @@ void PopupGame::Defeat() {
 void PopupGame::Pause() { start_routine(_pause()); }
 
 void PopupGame::btResume() {
-    soundClickBT(0);
+    play_sound(sounds::kClick);
     start_routine(_hidePause());
 }
 
@@ -123,10 +117,6 @@ void PopupGame::setActiveBtSpeed() {
     isSpeed = true;
 }
 
-void PopupGame::soundClickBT(int i) {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", i);
-}
-
 Routine PopupGame::_showPopup(Handle<Object> popup) {
     show(popup, true);
     if (Object* p = popup.get()) Tween::scale(p, kShown, kSmallIn, Ease::Linear);
@@ -168,7 +158,7 @@ Routine PopupGame::_victory() {
     co_await wait(kBigIn);
 
     show(eff_win, true);
-    playBg(kSoundVictory);
+    play_sound(sounds::kJingleVictory);
     show(bg_popup, true);
     for (int i = 0; i < star_value && i < static_cast<int>(star.size()); ++i) {
         Handle<Object> s = star[static_cast<size_t>(i)];
@@ -183,7 +173,7 @@ Routine PopupGame::_defeat() {
     show(popup_defeat, true);
     if (Object* p = popup_defeat.get()) Tween::scale(p, kShown, kBigIn, Ease::OutBounce);
     co_await wait(kBigIn);
-    playBg(kSoundDefeat);
+    play_sound(sounds::kJingleDefeat);
     show(bg_popup, true);
     Launch::battle_outcome = std::move(pendingOutcome);
 }
@@ -193,7 +183,7 @@ void PopupGame::hideBattleControls() {
 }
 
 void PopupGame::leave(const char* scene, bool normal_speed) {
-    soundClickBT(0);
+    play_sound(sounds::kClick);
     if (normal_speed) Time::set_time_scale(1);
     Engine::load_scene(scene);
 }

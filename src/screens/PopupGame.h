@@ -62,7 +62,6 @@ public:
     void btBet();
     void showvideoAds();
     void setActiveBtSpeed();
-    void soundClickBT(int i);
 
 private:
     Routine _pause();

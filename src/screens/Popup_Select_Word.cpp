@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "command/FloatingTextController.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
@@ -104,7 +104,7 @@ void Popup_Select_Word::clickBtWorld(int i) {
 }
 
 bool Popup_Select_Word::chooseWorld(int i) {
-    soundClickBT();
+    play_sound(sounds::kClick);
     if (!isOpenWord(i)) {
         show_message("enough money");
         return false;
@@ -125,10 +125,6 @@ void Popup_Select_Word::onClickBtWord(Button& bt, int i) {
     bt.add_listener([self, i] {
         if (Popup_Select_Word* p = self.get()) p->clickBtWorld(i);
     });
-}
-
-void Popup_Select_Word::soundClickBT() {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", 0);
 }
 
 }  // namespace lw

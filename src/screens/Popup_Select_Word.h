@@ -40,7 +40,6 @@ public:
     void clickBtWorld(int i);
     void onClickWord(Button& bt, int i);
     void onClickBtWord(Button& bt, int i);
-    void soundClickBT();
 
 private:
     // Both clicks on an entry: the click sound, then a closed world only says so and an open one

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
 #include "platform/engine.h"
@@ -58,7 +58,7 @@ void SelectLevel::awake() {
             onClickButton(*bt, i);
         }
     }
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(0);
+    play_music(sounds::kMusicMenu);
 }
 
 void SelectLevel::remap(const CloneMap& m) {
@@ -79,7 +79,7 @@ void SelectLevel::onClickButton(Button& bt, int i) {
 
 void SelectLevel::btPlay(int ii_level) {
     if (ii_level > lv) return;
-    soundClickBT();
+    play_sound(sounds::kClick);
     Settings::set_int("is_adventure", 0);
     // Once every level is won, lv reads one past the last level; that one does not exist.
     Data::setCurLevel(std::min(ii_level, kLevelsPerWorld - 1));
@@ -88,12 +88,8 @@ void SelectLevel::btPlay(int ii_level) {
 }
 
 void SelectLevel::btBack() {
-    soundClickBT();
+    play_sound(sounds::kClick);
     Engine::load_scene(scene_names::kHome);
-}
-
-void SelectLevel::soundClickBT() {
-    if (GM_Sound* gm = GM_Sound::ins.get()) gm->PlaySound("effect", 0);
 }
 
 }  // namespace lw

@@ -34,7 +34,6 @@ public:
     void onClickButton(Button& bt, int i);
     void btPlay(int ii_level);
     void btBack();
-    void soundClickBT();
 };
 
 }  // namespace lw

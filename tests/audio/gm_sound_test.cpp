@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/Check_Sound.h"
+#include "audio/Sounds.h"
 #include "audio/game_content.h"
 #include "platform/content_error.h"
 #include "platform/settings.h"
@@ -161,6 +162,32 @@ TEST_F(GMSoundTest, ClipAddresses) {
         ASSERT_EQ(played.size(), 1u);
         EXPECT_EQ(played[0].clip, c.clip);
     }
+}
+
+// Each named sound plays the catalog clip its name says, through the one call that plays sounds
+// and music; with no manager in the scene the call is silent.
+TEST_F(GMSoundTest, NamedSoundsPlayTheCatalogsClipsAndNeedNoManager) {
+    open_menu();
+    for (const Sound& s : sounds::kAll) {
+        SCOPED_TRACE(std::string(s.clip));
+        Audio::clear_records();
+        play_sound(s);
+        auto played = played_on("sound_eff");
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(played[0].clip, s.clip);
+    }
+    play_music(sounds::kMusicBattle);
+    EXPECT_EQ(played_on("bg_music").back().clip, "music_battle");
+
+    Engine::open_scene_now("Quiet");
+    Engine::destroy(&GM_Sound::ins->object());
+    tick();
+    ASSERT_FALSE(GM_Sound::ins);
+    Audio::clear_records();
+    play_sound(sounds::kClick);
+    play_sound(Audio::clip("click"));
+    play_music(sounds::kMusicMenu);
+    EXPECT_TRUE(Audio::records().empty());
 }
 
 TEST_F(GMSoundTest, AMissingAddressIsReportedOnce) {
