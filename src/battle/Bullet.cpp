@@ -1,53 +1,33 @@
 #include "battle/Bullet.h"
 
-#include <cmath>
-
 #include "battle/BattleLayers.h"
 #include "battle/EffectOrder.h"
 #include "battle/Field.h"
-#include "battle/FieldBounds.h"
 #include "battle/Monster.h"
-#include "foundation/Data.h"
 #include "foundation/SmartPool.h"
-#include "platform/collider.h"
-#include "platform/engine.h"
 #include "platform/random.h"
 
 namespace lw {
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kEffectScatter = 0.2f;
 }  // namespace
 
-void Bullet::awake() {
-    if (!isNone) spRender = object().get_in_children<Sprite>();
-}
+void Bullet::awake() { findSprite(); }
 
 void Bullet::on_enable() { cur_target.reset(); }
 
 void Bullet::setIndexBullet(int _damage, float _slowSpeed, int order) {
-    if (!isNone)
-        if (Sprite* s = spRender.get()) s->order = order;
+    setOrder(order);
     damage = _damage;
     slowSpeed = _slowSpeed;
 }
 
 void Bullet::update() {
-    Object& o = object();
-    const float a = o.rotation() * kDegToRad;
-    const float step = speed * Time::delta_time();
-    Vec3 p = o.position();
-    p.x += std::cos(a) * step;
-    p.y += std::sin(a) * step;
-    o.set_position(p);
-
-    // Fanned shots fly at their angle but look for monsters straight ahead.
-    Hit hit = Physics2D::raycast(p.xy(), Vec2{1, 0}, distance, battle_layers::enemy());
-    if (!hit) {
-        if (field_bounds::outside(p.xy())) destroyBullet();
-        return;
-    }
+    const Flight f = fly(1, battle_layers::enemy());
+    if (f.left_field) destroyBullet();
+    const Hit& hit = f.hit;
+    if (!hit) return;
     auto* m = hit.object()->get<Monster>();
     if (m && cur_target.get() != m) {
         cur_target = m;

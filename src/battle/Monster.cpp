@@ -6,7 +6,6 @@
 #include "battle/EffectOrder.h"
 #include "battle/Field.h"
 #include "battle/GM_Map.h"
-#include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/engine.h"
 #include "platform/random.h"

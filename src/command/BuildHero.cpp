@@ -8,7 +8,6 @@
 #include "command/CaiRiu.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
-#include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/animation.h"
 #include "platform/collider.h"

@@ -293,17 +293,27 @@ void build_hero(const fs::path& assets, TemplateFile& t) {
     }
 }
 
+// A projectile's reach and speed, read after its own flags.
+void read_flight(const Node& n, Projectile& p) {
+    p.distance = n.number("distance", 0.2f, 0.01f, 5.f);
+    p.speed = n.number("speed", std::nullopt, 0.f, 100.f);
+}
+
+// A projectile's look: its sprite unless it has none, and its animation if it names one.
+void add_projectile_look(const fs::path& assets, TemplateFile& t, const Node& n, const Projectile& p) {
+    if (!p.isNone) add_sprite(assets, t.obj, n, {0.4f, 0.2f}, {0.5f, 0.5f});
+    if (n.has("animation")) t.obj->add<Animator>()->controller = checked_controller(assets, n, "animation");
+}
+
 void build_bullet(const fs::path& assets, TemplateFile& t) {
     Node n(t.file, t.j, "");
     auto* b = t.obj->add<Bullet>();
     b->isDestroy = n.flag("isDestroy");
     b->isNone = n.flag("isNone");
     b->isEffParticle = n.flag("isEffParticle");
-    b->distance = n.number("distance", 0.2f, 0.01f, 5.f);
-    b->speed = n.number("speed", std::nullopt, 0.f, 100.f);
+    read_flight(n, *b);
     b->f_move_back = n.number("f_move_back", 0.f, 0.f, 100.f);
-    if (!b->isNone) add_sprite(assets, t.obj, n, {0.4f, 0.2f}, {0.5f, 0.5f});
-    if (n.has("animation")) t.obj->add<Animator>()->controller = checked_controller(assets, n, "animation");
+    add_projectile_look(assets, t, n, *b);
 }
 
 void build_bullet_monster(const fs::path& assets, TemplateFile& t) {
@@ -311,11 +321,9 @@ void build_bullet_monster(const fs::path& assets, TemplateFile& t) {
     auto* b = t.obj->add<BulletMonster>();
     b->isNone = n.flag("isNone");
     b->isSuper = n.flag("isSuper");
-    b->distance = n.number("distance", 0.2f, 0.01f, 5.f);
-    b->speed = n.number("speed", std::nullopt, 0.f, 100.f);
+    read_flight(n, *b);
     if (!n.has("eff_bullet")) n.fail("eff_bullet", "is missing: a monster's projectile always shows its hit");
-    if (!b->isNone) add_sprite(assets, t.obj, n, {0.4f, 0.2f}, {0.5f, 0.5f});
-    if (n.has("animation")) t.obj->add<Animator>()->controller = checked_controller(assets, n, "animation");
+    add_projectile_look(assets, t, n, *b);
 }
 
 bool ends_itself(const AnimationController& c) {

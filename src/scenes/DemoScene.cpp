@@ -8,7 +8,6 @@
 #include "audio/GM_Sound.h"
 #include "audio/Sounds.h"
 #include "battle/Field.h"
-#include "foundation/Data.h"
 #include "foundation/SmartPool.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
