@@ -7,17 +7,9 @@
 # Without an argument the release build is used (built first if missing).
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-game="${1:-$root/build/release/lastwall}"
 tick="${2:-7002}"
-if [[ ! -x "$game" ]]; then
-    (cd "$root" && cmake --preset release >/dev/null)
-    cmake --build "$root/build/release" -j2 --target lastwall
-fi
-mkdir -p "$root/docs/screenshots"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/screenshot_setup.sh"
 "$game" --headless --seed 1 --save-dir "$work" --scene Game --world 0 --level 8 --frames "$tick" \
-    --script "$root/tools/scripts/battle_field.json" --screenshot "$root/docs/screenshots/battle.png" 2>"$work/log" ||
+    --script "$root/tools/scripts/battle_field.json" --screenshot "$out/battle.png" 2>"$work/log" ||
     { cat "$work/log" >&2; exit 1; }
-echo "$root/docs/screenshots/battle.png"
+echo "$out/battle.png"

@@ -6,16 +6,7 @@
 # Without an argument the release build is used (built first if missing).
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-game="${1:-$root/build/release/lastwall}"
-if [[ ! -x "$game" ]]; then
-    (cd "$root" && cmake --preset release >/dev/null)
-    cmake --build "$root/build/release" -j2 --target lastwall
-fi
-out="$root/docs/screenshots"
-mkdir -p "$out"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/screenshot_setup.sh"
 
 # shot NAME FRAMES LEVEL ARGS...: one headless battle from a fresh save, pictured at its last tick.
 shot() {
@@ -42,6 +33,7 @@ ended() {
 # double-speed game time later.
 won=$(ended victory 0 --autoplay)
 shot victory $((won + 80)) 0 --autoplay
-# Nobody defends level 6; the defeat reports once its popup is open.
+# Nobody defends level 6; the defeat reports the tick it was lost, and its popup has opened 0.3 s
+# of game time later.
 lost=$(ended defeat 5 --autoplay idle)
-shot defeat $((lost + 20)) 5 --autoplay idle
+shot defeat $((lost + 50)) 5 --autoplay idle

@@ -5,16 +5,7 @@
 # Without an argument the release build is used (built first if missing).
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-game="${1:-$root/build/release/lastwall}"
-if [[ ! -x "$game" ]]; then
-    (cd "$root" && cmake --preset release >/dev/null)
-    cmake --build "$root/build/release" -j2 --target lastwall
-fi
-out="$root/docs/screenshots"
-mkdir -p "$out"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/screenshot_setup.sh"
 
 # shot NAME FRAMES SAVE [SCRIPT]: one headless run from the loading screen, pictured at its last tick.
 shot() {
