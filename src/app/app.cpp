@@ -43,6 +43,12 @@ std::filesystem::path fresh_temp_save_dir() {
     return tmpl;
 }
 
+void open_log(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    Log::open_file(file);
+}
+
 int run(const CliOptions& o, const char* argv0) {
     std::filesystem::path save_dir;
     if (o.save_dir)
@@ -52,8 +58,16 @@ int run(const CliOptions& o, const char* argv0) {
     else
         save_dir = Settings::default_dir();
 
-    Settings::open(save_dir);
-    Log::open_file(o.log ? *o.log : save_dir / "lastwall.log");
+    // The log lives beside the save, and a store that cannot be opened is exactly what it must
+    // record: it opens however the store's opening ends.
+    const std::filesystem::path log_file = o.log ? *o.log : save_dir / "lastwall.log";
+    try {
+        Settings::open(save_dir);
+    } catch (const SettingsError&) {
+        open_log(log_file);
+        throw;
+    }
+    open_log(log_file);
 
     Launch::reset();
     if (o.world) Settings::set_int("map", *o.world);
@@ -96,8 +110,9 @@ int run(const CliOptions& o, const char* argv0) {
         try {
             script = InputScript::load(*o.script);
         } catch (const ContentError& e) {
-            std::cerr << "lastwall: bad --script: " << e.what() << '\n';
-            return 2;
+            // The same code as a step that cannot be played: the script, not the game, is at fault.
+            Log::error(std::string("lastwall: bad --script: ") + e.what());
+            return RunScriptFailed;
         }
     }
 
@@ -113,7 +128,7 @@ int run(const CliOptions& o, const char* argv0) {
     if (o.until_end) ro.stop_when = [] { return Launch::battle_outcome.has_value(); };
     std::string error;
     int code = Runner::run(ro, &error);
-    if (code == RunScriptFailed) std::cerr << "lastwall: " << error << '\n';
+    if (code == RunScriptFailed) Log::error("lastwall: " + error);
 
     if (o.print_tree) print_scene_tree(std::cout);
     if (o.until_end && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
@@ -134,14 +149,16 @@ int app_main(int argc, char** argv) {
         std::cout << cli_usage();
         return 0;
     }
+    Log::hold_until_file_opens();
     int code = 1;
+    // Through the log, so that the reason the game stopped is in the log file too.
     try {
         code = run(cli.options, argv[0]);
     } catch (const ContentError& e) {
-        std::cerr << "lastwall: broken content: " << e.what() << '\n';
+        Log::error(std::string("lastwall: broken content: ") + e.what());
         code = 1;
     } catch (const SettingsError& e) {
-        std::cerr << "lastwall: the saved progress cannot be used: " << e.what() << '\n';
+        Log::error(std::string("lastwall: the saved progress cannot be used: ") + e.what());
         code = 1;
     }
     Engine::reset();

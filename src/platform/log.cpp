@@ -1,7 +1,9 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace lw {
 
@@ -9,6 +11,9 @@ namespace {
 
 struct LogState {
     std::FILE* file = nullptr;
+    // Lines written before the first log file opens, for that file.
+    bool holding = false;
+    std::vector<std::pair<LogLevel, std::string>> held;
     std::function<void(LogLevel, std::string_view)> sink;
     bool quiet = false;
 };
@@ -17,6 +22,9 @@ LogState& state() {
     static LogState s;
     return s;
 }
+
+// A start-up never says this much; a loop that logs before the file opens must not eat memory.
+constexpr size_t kMaxHeldLines = 1000;
 
 const char* prefix(LogLevel level) {
     switch (level) {
@@ -39,7 +47,10 @@ void emit(LogLevel level, std::string_view text) {
     LogState& s = state();
     if (s.sink) s.sink(level, text);
     if (!s.quiet) write_line(stderr, level, text);
-    if (s.file) write_line(s.file, level, text);
+    if (s.file)
+        write_line(s.file, level, text);
+    else if (s.holding && s.held.size() < kMaxHeldLines)
+        s.held.emplace_back(level, std::string(text));
 }
 
 }  // namespace
@@ -55,8 +66,15 @@ void Log::open_file(const std::filesystem::path& file) {
         Log::warning("cannot open the log file " + file.string() + "; logging to stderr only");
         return;
     }
-    state().file = f;
+    LogState& s = state();
+    s.file = f;
+    for (const auto& [level, text] : s.held) write_line(f, level, text);
+    s.held.clear();
+    s.held.shrink_to_fit();
+    s.holding = false;
 }
+
+void Log::hold_until_file_opens() { state().holding = true; }
 
 void Log::close_file() {
     LogState& s = state();

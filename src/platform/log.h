@@ -19,6 +19,9 @@ public:
     // reported on stderr and otherwise ignored: the game plays on without a log file.
     static void open_file(const std::filesystem::path& file);
     static void close_file();
+    // From now until the next open_file, lines are also kept, and that file gets them first: what
+    // the game says while it finds its save folder and opens the store belongs in the log too.
+    static void hold_until_file_opens();
 
     // Tests observe lines through a sink; nullptr removes it. Lines still go to stderr unless
     // set_quiet(true), which keeps test output readable. The file, when open, always gets them.

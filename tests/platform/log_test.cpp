@@ -65,6 +65,30 @@ TEST_F(LogTest, FileGetsPrefixedLinesAndKeepsEarlierRuns) {
     std::filesystem::remove(file);
 }
 
+TEST_F(LogTest, LinesBeforeTheFileOpensReachItFirstAndOnce) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("lastwall-log-held-" + std::to_string(getpid()) + ".txt");
+    std::filesystem::remove(file);
+    Log::info("not held: nobody asked yet");
+    Log::hold_until_file_opens();
+    Log::warning("settings store moved aside");
+    Log::open_file("/nonexistent-folder/lastwall/log.txt");  // a failed open keeps holding
+    Log::open_file(file);
+    Log::error("after the open");
+    Log::close_file();
+    Log::open_file(file);  // a second run of the file gets nothing twice
+    Log::close_file();
+
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "[warning] settings store moved aside\n"
+              "[warning] cannot open the log file /nonexistent-folder/lastwall/log.txt; logging to stderr only\n"
+              "[error] after the open\n");
+    std::filesystem::remove(file);
+}
+
 TEST_F(LogTest, UnopenableFileIsReportedNotFatal) {
     Log::open_file("/nonexistent-folder/lastwall/log.txt");
     ASSERT_EQ(lines.size(), 1u);
