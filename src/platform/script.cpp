@@ -14,9 +14,29 @@ namespace {
 using json = nlohmann::json;
 constexpr int kDragTicks = 12;
 
-Vec2 read_pair(const json& j, const std::filesystem::path& file, const std::string& ptr) {
+// Beyond these a step means nothing on any screen, and the tick count of a wait would overflow.
+constexpr double kMaxAfterSeconds = 100000;
+constexpr double kMaxCanvasCoordinate = 10000;
+constexpr double kMaxDragFraction = 10;
+
+std::string range_text(double lo, double hi) {
+    auto text = [](double v) {
+        std::string t = std::to_string(v);
+        t.erase(t.find_last_not_of('0') + 1);
+        if (t.back() == '.') t.pop_back();
+        return t;
+    };
+    return text(lo) + " to " + text(hi);
+}
+
+Vec2 read_pair(const json& j, const std::filesystem::path& file, const std::string& ptr, double lo, double hi) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw ContentError(file, ptr, "expected [x, y]");
+    for (size_t i = 0; i < 2; ++i) {
+        const double v = j[i].get<double>();
+        if (!(v >= lo && v <= hi))
+            throw ContentError(file, ptr + "/" + std::to_string(i), "expected a number from " + range_text(lo, hi));
+    }
     return {j[0].get<float>(), j[1].get<float>()};
 }
 }  // namespace
@@ -29,12 +49,15 @@ InputScript InputScript::parse(const std::string& text, const std::filesystem::p
     InputScript script;
     for (size_t i = 0; i < j.size(); ++i) {
         const json& s = j[i];
-        std::string p = "/" + std::to_string(i);
+        // Built by appending: GCC 12 at -O3 warns falsely (stringop-overflow) about a literal
+        // joined to a temporary string here.
+        std::string p = "/";
+        p += std::to_string(i);
         if (!s.is_object()) throw ContentError(file, p, "expected a step object");
         Step step{};
         if (s.contains("after")) {
-            if (!s["after"].is_number() || s["after"].get<double>() < 0)
-                throw ContentError(file, p + "/after", "expected seconds, 0 or more");
+            if (!s["after"].is_number() || !(s["after"].get<double>() >= 0 && s["after"].get<double>() <= kMaxAfterSeconds))
+                throw ContentError(file, p + "/after", "expected seconds, 0 or more and at most " + range_text(0, kMaxAfterSeconds).substr(5));
             step.after_ticks = static_cast<int>(std::lround(s["after"].get<double>() * 100));
         }
         if (s.contains("tap")) {
@@ -43,13 +66,13 @@ InputScript InputScript::parse(const std::string& text, const std::filesystem::p
             step.path = s["tap"].get<std::string>();
         } else if (s.contains("tap_at")) {
             step.kind = Step::TapAt;
-            step.point = read_pair(s["tap_at"], file, p + "/tap_at");
+            step.point = read_pair(s["tap_at"], file, p + "/tap_at", 0, kMaxCanvasCoordinate);
         } else if (s.contains("drag")) {
             if (!s["drag"].is_string()) throw ContentError(file, p + "/drag", "expected an object path");
             step.kind = Step::Drag;
             step.path = s["drag"].get<std::string>();
             if (!s.contains("to")) throw ContentError(file, p + "/to", "a drag needs \"to\": [fx, fy]");
-            step.point = read_pair(s["to"], file, p + "/to");
+            step.point = read_pair(s["to"], file, p + "/to", -kMaxDragFraction, kMaxDragFraction);
         } else if (s.contains("key")) {
             if (!s["key"].is_string()) throw ContentError(file, p + "/key", "expected a key name");
             step.kind = Step::Key;

@@ -64,5 +64,36 @@ TEST_F(ContentJson, AMissingOrBrokenFileNamesItselfAndTheFault) {
     }
 }
 
+TEST_F(ContentJson, ANumberTooLargeForADoubleNamesItsPlace) {
+    // The library accepts the text and refuses the value only afterwards; the designer still needs
+    // to know which number it was.
+    struct Case {
+        const char* text;
+        const char* pointer;
+    };
+    const Case cases[] = {
+        {"1e999", ""},
+        {"{\"speed\": -1e999}", "/speed"},
+        {"{\"waves\": [{\"n\": 1}, {\"n\": 2, \"delay\": 1e400}]}", "/waves/1/delay"},
+        {"[[0, 1], [2, 1E+999]]", "/1/1"},
+        {"{\"a\": {}, \"b\": [true, null, 5e5000]}", "/b/2"},
+        {"{\"a/b~c\": 1e999}", "/a~1b~0c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::path file = write("huge.json", c.text);
+        try {
+            load_content_json(file);
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file, file);
+            EXPECT_EQ(e.pointer, c.pointer);
+            EXPECT_NE(e.fault.find("too large"), std::string::npos) << e.fault;
+        }
+    }
+    // Large but finite numbers still read as numbers: range is each reader's own check.
+    EXPECT_EQ(load_content_json(write("big.json", "[1e308, 18446744073709551615]")).at(0).get<double>(), 1e308);
+}
+
 }  // namespace
 }  // namespace lw

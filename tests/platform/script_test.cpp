@@ -156,6 +156,12 @@ TEST(ScriptFiles, ParseErrorsNameThePointerAndTheFault) {
         {R"([{"drag": "a"}])", "/0/to", "\"to\""},
         {R"([{"drag": "a", "to": [0.5, "x"]}])", "/0/to", "[x, y]"},
         {R"([{"key": 1}])", "/0/key", "key name"},
+        {R"([{"tap": "a", "after": 1e300}])", "/0/after", "at most 100000"},
+        {R"([{"tap": "a", "after": 1e999}])", "/0/after", "too large"},
+        {R"([{"tap_at": [640, -1e999]}])", "/0/tap_at/1", "too large"},
+        {R"([{"tap_at": [1e300, 5]}])", "/0/tap_at/0", "0 to 10000"},
+        {R"([{"tap_at": [5, -1]}])", "/0/tap_at/1", "0 to 10000"},
+        {R"([{"drag": "a", "to": [0.5, 1e20]}])", "/0/to/1", "-10 to 10"},
         {R"([{"tap": "a"}, {"swipe": "a"}])", "/1", "unknown step"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,112 @@
+// Broken content, settings and input scripts given to the real game binary, as a modder or a
+// player with a hand-edited file would: the game names file, JSON pointer and fault and stops with
+// its code instead of aborting.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/game_binary.h"
+
+namespace lw {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using ::testing::HasSubstr;
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The first number in the document, depth first, as a JSON pointer.
+std::optional<json::json_pointer> first_number(const json& j, const json::json_pointer& at = json::json_pointer()) {
+    if (j.is_number()) return at;
+    if (j.is_object())
+        for (const auto& [key, value] : j.items())
+            if (auto found = first_number(value, at / key)) return found;
+    if (j.is_array())
+        for (size_t i = 0; i < j.size(); ++i)
+            if (auto found = first_number(j[i], at / i)) return found;
+    return std::nullopt;
+}
+
+class BadInputAppTest : public test::GameBinaryTest {
+protected:
+    BadInputAppTest() : GameBinaryTest("bad-input") {}
+
+    void SetUp() override {
+        GameBinaryTest::SetUp();
+        assets = dir / "assets";
+        fs::copy(LASTWALL_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+    }
+
+    // Writes the JSON `original` into file with `text` in place of the value at `pointer`, which
+    // need not exist yet: the library cannot write a number it could not hold, so it goes in by hand.
+    static void put_raw(const fs::path& file, const std::string& original, const json::json_pointer& pointer,
+                        const std::string& text) {
+        json j = json::parse(original);
+        j[pointer] = "@@RAW@@";
+        std::string dumped = j.dump(1);
+        dumped.replace(dumped.find("\"@@RAW@@\""), 9, text);
+        std::ofstream(file, std::ios::trunc) << dumped;
+    }
+
+    int run(const std::string& args) { return run_game("--frames 2 --assets '" + assets.string() + "' " + args, 60); }
+    std::string err() { return read_text(dir / "err.txt"); }
+    std::string log() { return read_text(dir / "save" / "lastwall.log"); }
+
+    fs::path assets;
+};
+
+TEST_F(BadInputAppTest, ANumberTooLargeForADoubleInAnyContentFileNamesFileAndPointerAndExitsOne) {
+    const char* files[] = {
+        "levels/world0.json",         "catalogs/heroes.json", "catalogs/ruby_packs.json",
+        "templates/heroes/hero_archer.json", "animations/hero_archer.json", "sounds/manager.json",
+        "sounds/clips/effect/click.json",
+        "settings.json",
+    };
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        const fs::path file = assets / name;
+        const std::string original = read_text(file);
+        const auto number = first_number(json::parse(original));
+        const json::json_pointer at = number ? *number : json::json_pointer("/huge");
+        for (const char* huge : {"1e999", "-1E+400"}) {
+            put_raw(file, original, at, huge);
+            EXPECT_EQ(run(""), 1) << err();
+            EXPECT_THAT(err(), HasSubstr(file.string() + ": " + at.to_string() + ": number " + huge));
+            EXPECT_THAT(log(), HasSubstr(file.string() + ": " + at.to_string())) << "the reason is in the log too";
+        }
+        std::ofstream(file, std::ios::trunc) << original;
+    }
+}
+
+TEST_F(BadInputAppTest, AScriptThatCannotBeReadStopsWithTheScriptsCode) {
+    struct Case {
+        const char* steps;
+        const char* where;
+    };
+    const Case cases[] = {
+        {R"([{"tap_at": [640, 1e999]}])", ": /0/tap_at/1: number 1e999"},
+        {R"([{"key": "B", "after": 1e300}])", ": /0/after: expected seconds"},
+        {R"([{"tap": "a"},)", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        EXPECT_EQ(run(script(c.steps)), 3);
+        EXPECT_THAT(err(), HasSubstr(c.where));
+    }
+}
+
+}  // namespace
+}  // namespace lw
