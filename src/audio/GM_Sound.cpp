@@ -1,5 +1,7 @@
 #include "audio/GM_Sound.h"
 
+#include <algorithm>
+
 #include <array>
 #include <string>
 
@@ -52,8 +54,8 @@ void GM_Sound::awake() {
         ins = this;
         Settings::set_int("isSound", 0);
         // The volumes chosen in the options last from run to run.
-        volume_music = Settings::get_float("voulum_music", 1.0f);
-        volume_sound = Settings::get_float("voulum_sound", 1.0f);
+        volume_music = storedVoulume("voulum_music");
+        volume_sound = storedVoulume("voulum_sound");
         object().mark_survive_scene_change();
         setVoulume();
         return;
@@ -72,6 +74,10 @@ void play_sound(const AudioClip* clip) {
 
 void play_music(const Sound& music) {
     if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(music.index);
+}
+
+float GM_Sound::storedVoulume(std::string_view key) {
+    return std::clamp(Settings::get_float(key, 1.0f), 0.0f, 1.0f);
 }
 
 void GM_Sound::PlaySound(const AudioClip* audio_clip) { sound_eff.play_one_shot(audio_clip); }

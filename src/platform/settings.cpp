@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -57,8 +58,17 @@ bool is_damage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// SQLite reports a full disk as SQLITE_FULL only when a plain write comes up short; a sync, a
+// truncation or the growth of the -shm file that runs out of space is an SQLITE_IOERR_* code, and
+// only the system's errno tells the player what is wrong.
+bool disk_full(int rc, sqlite3* db) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    return db && (rc & 0xff) == SQLITE_IOERR && sqlite3_system_errno(db) == ENOSPC;
+}
+
 std::string describe(int rc, sqlite3* db, const fs::path& file, std::string_view doing) {
     std::string what;
+    if (disk_full(rc, db)) rc = SQLITE_FULL;
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED: what = "is busy: another program holds it locked"; break;
@@ -75,6 +85,15 @@ std::string describe(int rc, sqlite3* db, const fs::path& file, std::string_view
     }
     const char* detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return "settings store " + file.string() + " " + what + " while " + std::string(doing) + " (" + detail + ")";
+}
+
+// Appended piece by piece: GCC 12 at -O3 warns falsely (stringop-overflow) about a literal joined
+// to a temporary string.
+std::string quoted_key(std::string_view key) {
+    std::string text = "\"";
+    text += key;
+    text += '"';
+    return text;
 }
 
 // Success passes; damage aborts the open so the file can be moved aside; anything else is the
@@ -115,9 +134,37 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The CHECK clauses of a CREATE TABLE statement, lower case and without blanks, in order: a table
+// with our columns but other rules is not ours.
+std::vector<std::string> check_constraints(std::string_view sql) {
+    std::string flat;
+    char quote = 0;
+    for (char c : sql) {
+        if (quote) {
+            flat += c;
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            flat += quote = c;
+        } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            flat += ascii_lower(c);
+        }
+    }
+    std::vector<std::string> clauses;
+    for (size_t at = flat.find("check("); at != std::string::npos; at = flat.find("check(", at + 1)) {
+        size_t end = at + 5;
+        for (int depth = 0; end < flat.size(); ++end) {
+            if (flat[end] == '(') ++depth;
+            if (flat[end] == ')' && --depth == 0) break;
+        }
+        clauses.push_back(flat.substr(at, end + 1 - at));
+    }
+    return clauses;
+}
+
 // A store of ours holds our settings table, or nothing yet. Another program's database that
 // happens to be called settings.sqlite is not ours to write into.
-void check_schema(sqlite3* db, const fs::path& file) {
+// Returns whether the table exists yet.
+bool check_schema(sqlite3* db, const fs::path& file) {
     bool has_settings = false, has_other_tables = false;
     check_open_step(run(db,
                         "SELECT name FROM sqlite_schema "
@@ -131,7 +178,7 @@ void check_schema(sqlite3* db, const fs::path& file) {
                     db, file, "reading the schema");
     if (!has_settings) {
         if (has_other_tables) throw Damaged{"it holds other tables and no settings table"};
-        return;
+        return false;
     }
     size_t count = 0;
     bool matches = true;
@@ -149,13 +196,127 @@ void check_schema(sqlite3* db, const fs::path& file) {
                     db, file, "reading the settings table's columns");
     if (!matches || count != std::size(kColumns)) throw Damaged{"its settings table has other columns"};
 
-    std::string verdict;
+    std::string sql;
+    check_open_step(run(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings'",
+                        [&](sqlite3_stmt* st) { sql = column_text(st, 0); }),
+                    db, file, "reading the settings table's definition");
+    if (check_constraints(sql) != check_constraints(kCreateTable))
+        throw Damaged{"its settings table checks its rows differently"};
+    return true;
+}
+
+// The integrity check's findings that are about single rows breaking the table's own rules (a
+// CHECK or NOT NULL bypassed by another program): those rows can go, the rest of the save is fine.
+bool is_row_finding(std::string_view line) {
+    return line.starts_with("CHECK constraint failed in settings") || line.starts_with("NULL value in settings.");
+}
+
+// What the integrity check finds, split into damage to the file and faults of single rows.
+struct Integrity {
+    std::string damage;  // the first finding that is not about a row; empty when none
+    bool row_faults = false;
+};
+
+Integrity check_integrity(sqlite3* db, const fs::path& file) {
+    Integrity found;
     check_open_step(run(db, "PRAGMA quick_check",
                         [&](sqlite3_stmt* st) {
-                            if (verdict.empty()) verdict = column_text(st, 0);
+                            const std::string_view line = column_text(st, 0);
+                            if (line == "ok") return;
+                            if (is_row_finding(line))
+                                found.row_faults = true;
+                            else if (found.damage.empty())
+                                found.damage = line;
                         }),
                     db, file, "checking its integrity");
-    if (verdict != "ok") throw Damaged{"the integrity check reports: " + verdict};
+    return found;
+}
+
+// A row that the reads could not use: its type word is not ours, its value is no number of that
+// type or does not fit one, or its key is not text. The same test as the reads make, in SQL.
+constexpr const char* kUnusableRows =
+    "SELECT rowid, CAST(key AS TEXT), quote(type), quote(value) FROM settings WHERE ("
+    "typeof(key) = 'text' AND typeof(type) = 'text' AND ("
+    "(type = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR "
+    "(type = 'float' AND typeof(value) IN ('integer', 'real')))) IS NOT 1";
+
+// A free name beside the file: <file><tag>YYYYMMDD-HHMMSS.
+fs::path aside_name(const fs::path& file, const char* tag) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    fs::path base = file;
+    base += tag;
+    base += stamp;
+    // Two files set aside within one second must not overwrite each other.
+    fs::path name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n) {
+        name = base;
+        name += "-";
+        name += std::to_string(n);
+    }
+    return name;
+}
+
+struct UnusableRow {
+    sqlite3_int64 rowid;
+    std::string key, type, value;  // type and value quoted as SQL literals, for the warning
+};
+
+std::vector<UnusableRow> unusable_rows(sqlite3* db, const fs::path& file) {
+    std::vector<UnusableRow> rows;
+    check_open_step(run(db, kUnusableRows,
+                        [&](sqlite3_stmt* st) {
+                            rows.push_back({sqlite3_column_int64(st, 0), std::string(column_text(st, 1)),
+                                            std::string(column_text(st, 2)), std::string(column_text(st, 3))});
+                        }),
+                    db, file, "looking for unusable settings");
+    return rows;
+}
+
+// The save exactly as it was before anything is dropped, pages copied through SQLite so that what
+// still sits in the write-ahead log is in the copy too. Nothing is dropped without it.
+fs::path keep_copy(sqlite3* db, const fs::path& file) {
+    const fs::path copy = aside_name(file, ".before-repair-");
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Connection target(raw, &sqlite3_close);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_backup* backup = sqlite3_backup_init(raw, "main", db, "main");
+        if (!backup) {
+            rc = sqlite3_extended_errcode(raw);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        const std::string why = describe(rc, raw, copy, "keeping a copy of the save before repairing it");
+        target.reset();
+        std::error_code ec;
+        fs::remove(copy, ec);
+        throw SettingsError(why);
+    }
+    return copy;
+}
+
+void drop_rows(sqlite3* db, const fs::path& file, const std::vector<UnusableRow>& rows) {
+    if (rows.empty()) return;
+    sqlite3_stmt* raw = nullptr;
+    check_open_step(sqlite3_prepare_v2(db, "DELETE FROM settings WHERE rowid = ?1", -1, &raw, nullptr), db, file,
+                    "dropping unusable settings");
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> st(raw, &sqlite3_finalize);
+    for (const UnusableRow& row : rows) {
+        sqlite3_bind_int64(raw, 1, row.rowid);
+        const int rc = sqlite3_step(raw);
+        if (rc != SQLITE_DONE) check_open_step(rc, db, file, "dropping " + quoted_key(row.key));
+        sqlite3_reset(raw);
+    }
 }
 
 // Opens the file and makes sure it is our store, in WAL mode and writable: a lock held by someone
@@ -171,7 +332,9 @@ sqlite3* attempt(const fs::path& file) {
     // file we are about to move aside and fold away the -wal that belongs with it.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    check_schema(raw, file);
+    const bool has_table = check_schema(raw, file);
+    const Integrity integrity = check_integrity(raw, file);
+    if (!integrity.damage.empty()) throw Damaged{"the integrity check reports: " + integrity.damage};
     // SQLite quietly falls back to reading a write-protected file; a save that cannot be written
     // must stop the game now, not at the first write.
     if (sqlite3_db_readonly(raw, "main") == 1)
@@ -185,34 +348,27 @@ sqlite3* attempt(const fs::path& file) {
                             mode + ")");
     // FULL syncs the log at every commit: a write that returned survives a power cut, not just a kill.
     run_open_step(raw, file, "PRAGMA synchronous=FULL", "setting full sync");
+    const std::vector<UnusableRow> unusable = has_table ? unusable_rows(raw, file) : std::vector<UnusableRow>{};
+    const fs::path copy = unusable.empty() ? fs::path() : keep_copy(raw, file);
     run_open_step(raw, file, "BEGIN IMMEDIATE", "taking the write lock");
     run_open_step(raw, file, kCreateTable, "creating the settings table");
+    drop_rows(raw, file, unusable);
     run_open_step(raw, file, "COMMIT", "creating the settings table");
+    for (const UnusableRow& row : unusable)
+        Log::warning("settings store " + file.string() + ": the setting " + quoted_key(row.key) + " held type " + row.type +
+                     " and value " + row.value + ", which no read can use; dropped it, so it reads as its default " +
+                     "(the file as it was is kept as " + copy.string() + ")");
+    if (integrity.row_faults) {
+        const Integrity mended = check_integrity(raw, file);
+        if (!mended.damage.empty() || mended.row_faults)
+            throw Damaged{"the integrity check still fails after dropping the unusable settings"};
+    }
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return db.release();
 }
 
-fs::path aside_name(const fs::path& file) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    fs::path base = file;
-    base += ".corrupt-";
-    base += stamp;
-    // Two damaged files within one second must not overwrite each other.
-    fs::path name = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n) {
-        name = base;
-        name += "-" + std::to_string(n);
-    }
-    return name;
-}
-
 void move_aside(const fs::path& file, const std::string& reason) {
-    const fs::path aside = aside_name(file);
+    const fs::path aside = aside_name(file, ".corrupt-");
     std::error_code ec;
     fs::rename(file, aside, ec);
     if (ec) throw SettingsError("cannot move the damaged settings store " + file.string() + " aside: " + ec.message());
@@ -250,8 +406,6 @@ void bind_text(sqlite3_stmt* st, int index, std::string_view text) {
     sqlite3_bind_text(st, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
-
 // Hands the row of `key` to `use` while the statement still holds it.
 template <class Use>
 void with_row(std::string_view key, Use use) {
@@ -264,7 +418,7 @@ void with_row(std::string_view key, Use use) {
         return;
     }
     // A read that fails must stop the game: carrying on from defaults would overwrite the progress.
-    if (rc != SQLITE_DONE) throw SettingsError(describe(rc, g_store.db, g_store.file, "reading " + quoted(key)));
+    if (rc != SQLITE_DONE) throw SettingsError(describe(rc, g_store.db, g_store.file, "reading " + quoted_key(key)));
 }
 
 // `subject` names what is written and is only called when the message is needed: the writes that
@@ -283,7 +437,7 @@ void step_write(sqlite3_stmt* st, Subject subject) {
 
 template <class Bind>
 void put(std::string_view key, const char* type, Bind bind_value) {
-    const auto subject = [key] { return quoted(key); };
+    const auto subject = [key] { return quoted_key(key); };
     require_open(subject);
     sqlite3_stmt* st = g_store.put;
     bind_text(st, 1, key);
@@ -380,7 +534,7 @@ void Settings::set_int(std::string_view key, int value) {
 
 void Settings::set_float(std::string_view key, float value) {
     // SQLite turns a NaN into NULL, which the table refuses; say why instead.
-    if (std::isnan(value)) throw SettingsError("cannot store NaN under " + quoted(key));
+    if (std::isnan(value)) throw SettingsError("cannot store NaN under " + quoted_key(key));
     put(key, "float",
         [value](sqlite3_stmt* st, int index) { sqlite3_bind_double(st, index, static_cast<double>(value)); });
 }

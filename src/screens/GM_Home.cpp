@@ -31,8 +31,8 @@ std::string decimal(float v) {
 }  // namespace
 
 void GM_Home::awake() {
-    const float music = Settings::get_float("voulum_music", 1);
-    const float sound = Settings::get_float("voulum_sound", 1);
+    const float music = GM_Sound::storedVoulume("voulum_music");
+    const float sound = GM_Sound::storedVoulume("voulum_sound");
     Log::info(decimal(music) + " - " + decimal(sound));
     if (Scrollbar* s = scrollMusic.get()) s->set_value(music);
     if (Scrollbar* s = scrollSound.get()) s->set_value(sound);

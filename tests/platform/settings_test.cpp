@@ -276,11 +276,101 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& f) {
                        write_foreign_database(f, "CREATE TABLE settings(a, b); INSERT INTO settings VALUES (1, 2);");
                    }},
+        DamageCase{"SettingsTableWithoutItsCheck",
+                   [](const fs::path& f) {
+                       write_foreign_database(f,
+                                              "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                                              "NULL, value NUMERIC NOT NULL); INSERT INTO settings VALUES ('a', 'b', 1);");
+                   }},
+        DamageCase{"SettingsTableWithAnotherCheck",
+                   [](const fs::path& f) {
+                       write_foreign_database(f,
+                                              "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                                              "NULL CHECK (type IN ('int','text')), value NUMERIC NOT NULL);");
+                   }},
         DamageCase{"OnlyAnotherTable",
                    [](const fs::path& f) {
                        write_foreign_database(f, "CREATE TABLE other(x); INSERT INTO other VALUES (1);");
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// A store written by us, then one row changed behind the table's back, as another program or a
+// hand edit with the CHECK switched off would leave it.
+void write_store_with_row(const fs::path& dir, const char* bad_row_sql) {
+    Settings::open(dir);
+    Settings::set_int("ruby", 300);
+    Settings::set_int("lv_0", 12);
+    Settings::set_float("voulum_music", 0.5f);
+    Settings::set_int("m_lose", 3);
+    Settings::close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "settings.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA ignore_check_constraints=1", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, bad_row_sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(SettingsTest, OneUnusableRowIsDroppedAndTheRestOfTheSaveKept) {
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"type word not ours", "UPDATE settings SET type = 'text' WHERE key = 'm_lose'"},
+        {"key stored as bytes", "UPDATE settings SET key = CAST('m_lose' AS BLOB) WHERE key = 'm_lose'"},
+        {"int holding text", "UPDATE settings SET value = 'many' WHERE key = 'm_lose'"},
+        {"int holding a fraction", "UPDATE settings SET value = 2.5 WHERE key = 'm_lose'"},
+        {"int too large for 32 bits", "UPDATE settings SET value = 10000000000 WHERE key = 'm_lose'"},
+        {"float holding bytes", "UPDATE settings SET type = 'float', value = x'00ff' WHERE key = 'm_lose'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        warnings.clear();
+        write_store_with_row(dir, c.sql);
+
+        Settings::open(dir);
+
+        EXPECT_TRUE(moved_aside().empty()) << "the whole save was set aside for one row";
+        EXPECT_EQ(Settings::get_int("ruby"), 300);
+        EXPECT_EQ(Settings::get_int("lv_0"), 12);
+        EXPECT_EQ(Settings::get_float("voulum_music", 1), 0.5f);
+        EXPECT_FALSE(Settings::has_key("m_lose"));
+        EXPECT_EQ(Settings::get_int("m_lose", -1), -1);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0], HasSubstr("\"m_lose\""));
+
+        // The copy beside the save still holds the row that was dropped.
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().starts_with("settings.sqlite.before-repair-")) copies.push_back(entry.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_THAT(warnings[0], HasSubstr(copies[0].string()));
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(copies[0].c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            int rows = -1;
+            sqlite3_exec(
+                db, "SELECT count(*) FROM settings WHERE CAST(key AS TEXT) = 'm_lose'",
+                [](void* out, int, char** v, char**) {
+                    *static_cast<int*>(out) = std::atoi(v[0]);
+                    return 0;
+                },
+                &rows, nullptr);
+            sqlite3_close(db);
+            EXPECT_EQ(rows, 1) << "the copy is not the save as it was";
+        }
+
+        // Mended once: the next start finds nothing to say.
+        Settings::set_int("m_lose", 1);
+        Settings::close();
+        warnings.clear();
+        Settings::open(dir);
+        EXPECT_EQ(Settings::get_int("m_lose"), 1);
+        EXPECT_TRUE(warnings.empty());
+        Settings::close();
+    }
+}
 
 TEST_F(SettingsTest, EmptyFileIsAFreshStoreNotDamage) {
     write_bytes(file, "");

@@ -1,10 +1,13 @@
 #include "screens/GM_Home.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/Data.h"
 #include "menu_fixture.h"
 #include "platform/engine.h"
+#include "platform/runner.h"
+#include "platform/tween.h"
 #include "platform/settings.h"
 
 namespace lw {
@@ -68,6 +71,37 @@ TEST_F(HomeTest, TheMusicBarDraggedToAQuarterIsStoredByOKAndShownByTheNextMenusA
     EXPECT_NEAR(get<Scrollbar>("scrollMusic")->value(), 0.25f, 1e-5f);
     EXPECT_NEAR(GM_Sound::ins->volume_music, 0.25f, 1e-5f);
     EXPECT_FLOAT_EQ(get<Image>("imgBarSound")->fill_amount, 1);
+}
+
+TEST_F(HomeTest, StoredVolumesOutsideZeroToOneAreBroughtIntoRangeWhereverTheyAreRead) {
+    struct Case {
+        float stored, shown;
+    };
+    const Case cases[] = {{7.5f, 1}, {-2, 0}, {INFINITY, 1}, {-INFINITY, 0}, {0.4f, 0.4f}, {0, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // Each case is a fresh start of the game on a save that holds the stray volumes.
+        Engine::reset();
+        Tween::reset();
+        Runner::install_systems();
+        Settings::set_float("voulum_music", c.stored);
+        Settings::set_float("voulum_sound", c.stored);
+        register_menu_scenes();
+        Audio::clear_records();
+        open("Home");
+        EXPECT_FLOAT_EQ(GM_Sound::ins->volume_music, c.shown);
+        EXPECT_FLOAT_EQ(GM_Sound::ins->volume_sound, c.shown);
+        EXPECT_FLOAT_EQ(get<Image>("imgBarMusic")->fill_amount, c.shown);
+        EXPECT_FLOAT_EQ(get<Scrollbar>("scrollSound")->value(), c.shown);
+        const auto& r = Audio::records();
+        const auto music = std::find_if(r.begin(), r.end(), [](const PlayRecord& p) { return p.source == "bg_music"; });
+        ASSERT_NE(music, r.end());
+        EXPECT_FLOAT_EQ(music->volume, c.shown);
+        // The options' OK stores the volume the player sees, not the stray value.
+        show("showOption");
+        tap("btOK");
+        EXPECT_FLOAT_EQ(Settings::get_float("voulum_music", -1), c.shown);
+    }
 }
 
 TEST_F(HomeTest, EveryPopupBouncesInThenDimsTheMenuAndCanBeClosed) {
