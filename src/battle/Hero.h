@@ -15,6 +15,9 @@ public:
 
     static constexpr int kMaxBullet = 9;
     static constexpr int kModeBlocker = 2;
+    static constexpr int kModeCount = 3;
+    // 0: the fixed fan, 1: aimed at the monsters within reach, 2: aimed without waiting for one.
+    static constexpr int kShootTypeCount = 3;
 
     int max_bullet = 1;
     int type_shoot = 0;

@@ -15,6 +15,7 @@ public:
     static constexpr int kModeNoDeathEffect = 2;
     static constexpr int kModeNeverStops = 3;
     static constexpr int kModeSplits = 4;
+    static constexpr int kModeCount = 5;
     // Drops come in from this height.
     static constexpr float kDropFromY = 3.3f;
     // A monster that has walked past its wall while the lane's sensor was off is behind the wall

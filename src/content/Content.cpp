@@ -40,6 +40,15 @@ constexpr Vec2 kSpriteSize{0.75f, 0.75f};
 constexpr Vec2 kSpritePivot{0.5f, 0.12f};
 constexpr Vec2 kColliderSize{0.4f, 0.5f};
 constexpr Vec2 kColliderOffset{0, 0.22f};
+// Sane bounds for authored geometry, in world units: the whole field is about 12 by 6, so nothing
+// drawn or hit measures more than kMaxExtent or sits further than that from its object.
+constexpr float kMaxExtent = 20;
+constexpr float kMinSpriteSize = 0.01f;
+constexpr float kMinColliderSize = 0.01f;
+// A pivot is a fraction of the sprite; a little outside 0 to 1 hangs the sprite off its point.
+constexpr float kMaxPivot = 2;
+// Lane orders run 10 to 75 and effects sit a few above them.
+constexpr int kMaxOrder = 1000;
 
 enum class Kind { Monster, Hero, Bullet, BulletMonster, Effect };
 
@@ -118,9 +127,12 @@ public:
         }
         const json& v = raw(key);
         if (!v.is_number_integer()) fail(key, "expected a whole number");
+        const std::string range = ", expected " + std::to_string(min) + " to " + std::to_string(max);
+        // Beyond the signed 64-bit range the library keeps it unsigned; read signed it would wrap.
+        if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+            fail(key, "is " + std::to_string(v.get<uint64_t>()) + range);
         const auto n = v.get<int64_t>();
-        if (n < min || n > max)
-            fail(key, "is " + std::to_string(n) + ", expected " + std::to_string(min) + " to " + std::to_string(max));
+        if (n < min || n > max) fail(key, "is " + std::to_string(n) + range);
         return static_cast<int>(n);
     }
     float number(std::string_view key, std::optional<float> def = std::nullopt, float min = -1e9f, float max = 1e9f) const {
@@ -128,15 +140,7 @@ public:
             if (def) return *def;
             fail(key, "is missing");
         }
-        const json& v = raw(key);
-        if (!v.is_number()) fail(key, "expected a number");
-        const auto n = v.get<float>();
-        if (!(n >= min && n <= max)) {
-            std::ostringstream os;
-            os << "is " << n << ", expected " << min << " to " << max;
-            fail(key, os.str());
-        }
-        return n;
+        return checked_number(raw(key), at(key), min, max);
     }
     bool flag(std::string_view key, bool def = false) const {
         if (!has(key)) return def;
@@ -153,11 +157,12 @@ public:
         if (!v.is_string()) fail(key, "expected a text");
         return v.get<std::string>();
     }
-    Vec2 vec2(std::string_view key, Vec2 def) const {
+    // Each of x and y within min to max.
+    Vec2 vec2(std::string_view key, Vec2 def, float min, float max) const {
         if (!has(key)) return def;
         const json& v = raw(key);
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) fail(key, "expected [x, y]");
-        return {v[0].get<float>(), v[1].get<float>()};
+        return {checked_number(v[0], at(key) + "/0", min, max), checked_number(v[1], at(key) + "/1", min, max)};
     }
     Color color(std::string_view key, Color def) const {
         if (!has(key)) return def;
@@ -165,7 +170,7 @@ public:
         if (!v.is_array() || v.size() != 4) fail(key, "expected [r, g, b, a], each 0 to 1");
         float c[4];
         for (size_t i = 0; i < 4; ++i) {
-            if (!v[i].is_number() || v[i].get<float>() < 0 || v[i].get<float>() > 1)
+            if (!v[i].is_number() || !(v[i].get<double>() >= 0 && v[i].get<double>() <= 1))
                 fail(key, "expected [r, g, b, a], each 0 to 1");
             c[i] = v[i].get<float>();
         }
@@ -178,6 +183,10 @@ public:
     }
 
 private:
+    float checked_number(const json& v, const std::string& pointer, float min, float max) const {
+        return read_content_number(v, file_, pointer, min, max);
+    }
+
     const fs::path& file_;
     const json& j_;
     std::string ptr_;
@@ -209,10 +218,10 @@ std::shared_ptr<const AnimationController> checked_controller(const fs::path& as
 Sprite* add_sprite(const fs::path& assets, Object* obj, const Node& n, Vec2 size, Vec2 pivot) {
     auto* s = obj->add<Sprite>();
     s->sprite = checked_sprite(assets, n, "sprite");
-    s->size = n.vec2("size", size);
-    s->pivot = n.vec2("pivot", pivot);
+    s->size = n.vec2("size", size, kMinSpriteSize, kMaxExtent);
+    s->pivot = n.vec2("pivot", pivot, -kMaxPivot, kMaxPivot);
     s->color = n.color("color", Color::white());
-    s->order = n.integer("order", 0);
+    s->order = n.integer("order", 0, -kMaxOrder, kMaxOrder);
     return s;
 }
 
@@ -230,9 +239,8 @@ void build_combatant(const fs::path& assets, TemplateFile& t, Character& c, cons
     Object* root = t.obj;
     auto* col = root->add<Collider>();
     col->set_layer(layer);
-    col->size = n.vec2("collider_size", kColliderSize);
-    col->offset = n.vec2("collider_offset", kColliderOffset);
-    if (col->size.x <= 0 || col->size.y <= 0) n.fail("collider_size", "expected a positive width and height");
+    col->size = n.vec2("collider_size", kColliderSize, kMinColliderSize, kMaxExtent);
+    col->offset = n.vec2("collider_offset", kColliderOffset, -kMaxExtent, kMaxExtent);
 
     Object* sprite = Engine::create_template("sprite", root);
     add_sprite(assets, sprite, n, kSpriteSize, kSpritePivot);
@@ -247,7 +255,7 @@ void build_combatant(const fs::path& assets, TemplateFile& t, Character& c, cons
     c.aoeRange = n.number("aoeRange", 0.f, 0.f, 20.f);
     if (n.has("shootPosition")) {
         Object* shoot = Engine::create_template("shoot", root);
-        shoot->set_local_position({n.vec2("shootPosition", {}), 0});
+        shoot->set_local_position({n.vec2("shootPosition", {}, -kMaxExtent, kMaxExtent), 0});
         c.shootPosition = shoot->handle();
     }
 }
@@ -258,7 +266,7 @@ void build_monster(const fs::path& assets, TemplateFile& t) {
     build_combatant(assets, t, *m, "enemy");
     m->direction = Direction::RightToLeft;
     m->enemyLayer = Layers::mask({"hero"});
-    m->modeIndex = n.integer("modeIndex", 0);
+    m->modeIndex = n.integer("modeIndex", 0, 0, Monster::kModeCount - 1);
     m->bonusCoin = n.integer("bonusCoin", 0, 0);
     m->movementSpeed = n.number("movementSpeed", std::nullopt, 0.f, 10.f);
     m->totalChild = n.integer("totalChild", 0, 0, 20);
@@ -281,9 +289,9 @@ void build_hero(const fs::path& assets, TemplateFile& t) {
     h->direction = Direction::LeftToRight;
     h->enemyLayer = Layers::mask({"enemy"});
     h->slowSpeed = n.integer("slowSpeed", 0, 0, 100);
-    h->max_bullet = n.integer("max_bullet", 1, INT32_MIN, Hero::kMaxBullet);
-    h->type_shoot = n.integer("type_shoot", 0);
-    h->modeIndex = n.integer("modeIndex", 0);
+    h->max_bullet = n.integer("max_bullet", 1, 0, Hero::kMaxBullet);
+    h->type_shoot = n.integer("type_shoot", 0, 0, Hero::kShootTypeCount - 1);
+    h->modeIndex = n.integer("modeIndex", 0, 0, Hero::kModeCount - 1);
     auto* bridge = t.obj->child(0)->add<BridgeHero>();
     if (n.has("attack_sound")) {
         const std::string clip = n.text("attack_sound");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "platform/content_error.h"
 #include "platform/content_json.h"
@@ -24,8 +25,32 @@ std::vector<Animator*>& playing() {
     return v;
 }
 
+// Sane bounds of what a clip animates: a clip of ten minutes, an offset across a wide canvas (UI
+// clips move in canvas units), ten turns, a hundredfold scale, colours as fractions.
+constexpr double kMaxClipLength = 600;
+constexpr double kMaxOffset = 10000;
+constexpr double kMaxRotation = 3600;
+constexpr double kMaxScale = 100;
+
+struct ValueRange {
+    double min, max;
+};
+
+// A key's time lies within its clip, so that a clip can be sampled and its events fired. Compared
+// as the float it becomes, as the clip's length is: 0.56 written for both must pass.
+float read_key_time(const json& t, const std::filesystem::path& file, const std::string& ptr, float length) {
+    const float v = read_content_number(t, file, ptr, 0, kMaxClipLength);
+    if (v > length) {
+        std::ostringstream os;
+        os << "time lies outside the clip (0 to " << length << " s)";
+        throw ContentError(file, ptr, os.str());
+    }
+    return v;
+}
+
 template <size_t N>
-void read_keys(const json& arr, const std::filesystem::path& file, const std::string& ptr, std::vector<AnimationClip::Key>& out) {
+void read_keys(const json& arr, const std::filesystem::path& file, const std::string& ptr, float length, ValueRange range,
+               std::vector<AnimationClip::Key>& out) {
     if (!arr.is_array()) throw ContentError(file, ptr, "expected an array of keyframes [t, values...]");
     float last = -1;
     for (size_t i = 0; i < arr.size(); ++i) {
@@ -35,11 +60,10 @@ void read_keys(const json& arr, const std::filesystem::path& file, const std::st
         AnimationClip::Key key{};
         for (size_t j = 0; j <= N; ++j) {
             if (!k[j].is_number()) throw ContentError(file, kp + "/" + std::to_string(j), "expected a number");
-            float v = k[j].get<float>();
             if (j == 0)
-                key.t = v;
+                key.t = read_key_time(k[j], file, kp + "/0", length);
             else
-                key.v[j - 1] = v;
+                key.v[j - 1] = read_content_number(k[j], file, kp + "/" + std::to_string(j), range.min, range.max);
         }
         if (key.t < last) throw ContentError(file, kp + "/0", "keyframe times must not go backwards");
         last = key.t;
@@ -95,9 +119,9 @@ std::shared_ptr<const AnimationController> Animations::parse(const std::string& 
         if (!sj.is_object()) throw ContentError(file, p, "expected an object");
         AnimationClip clip;
         clip.name = sname;
-        if (!sj.contains("length") || !sj["length"].is_number() || sj["length"].get<float>() <= 0)
+        if (!sj.contains("length") || !sj["length"].is_number() || sj["length"].get<double>() <= 0)
             throw ContentError(file, p + "/length", "expected a positive number of seconds");
-        clip.length = sj["length"].get<float>();
+        clip.length = read_content_number(sj["length"], file, p + "/length", 0, kMaxClipLength);
         clip.loop = read_flag(sj, "loop", file, p);
         clip.realtime = read_flag(sj, "realtime", file, p);
         if (sj.contains("next")) {
@@ -111,13 +135,16 @@ std::shared_ptr<const AnimationController> Animations::parse(const std::string& 
                 const json& k = arr[i];
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_string())
                     throw ContentError(file, p + "/sprite/" + std::to_string(i), "expected [t, \"sprite\"]");
-                clip.sprite.push_back({k[0].get<float>(), k[1].get<std::string>()});
+                const std::string kp = p + "/sprite/" + std::to_string(i) + "/0";
+                clip.sprite.push_back({read_key_time(k[0], file, kp, clip.length), k[1].get<std::string>()});
             }
         }
-        if (sj.contains("offset")) read_keys<2>(sj["offset"], file, p + "/offset", clip.offset);
-        if (sj.contains("rotation")) read_keys<1>(sj["rotation"], file, p + "/rotation", clip.rotation);
-        if (sj.contains("scale")) read_keys<2>(sj["scale"], file, p + "/scale", clip.scale);
-        if (sj.contains("color")) read_keys<4>(sj["color"], file, p + "/color", clip.color);
+        const float L = clip.length;
+        if (sj.contains("offset")) read_keys<2>(sj["offset"], file, p + "/offset", L, {-kMaxOffset, kMaxOffset}, clip.offset);
+        if (sj.contains("rotation"))
+            read_keys<1>(sj["rotation"], file, p + "/rotation", L, {-kMaxRotation, kMaxRotation}, clip.rotation);
+        if (sj.contains("scale")) read_keys<2>(sj["scale"], file, p + "/scale", L, {-kMaxScale, kMaxScale}, clip.scale);
+        if (sj.contains("color")) read_keys<4>(sj["color"], file, p + "/color", L, {0, 1}, clip.color);
         if (sj.contains("events")) {
             const json& arr = sj["events"];
             if (!arr.is_array()) throw ContentError(file, p + "/events", "expected an array of [t, \"Operation\"]");
@@ -126,8 +153,7 @@ std::shared_ptr<const AnimationController> Animations::parse(const std::string& 
                 std::string kp = p + "/events/" + std::to_string(i);
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_string())
                     throw ContentError(file, kp, "expected [t, \"Operation\"]");
-                float t = k[0].get<float>();
-                if (t < 0 || t > clip.length) throw ContentError(file, kp + "/0", "event time lies outside the clip");
+                const float t = read_key_time(k[0], file, kp + "/0", clip.length);
                 clip.events.push_back({t, k[1].get<std::string>()});
             }
             std::stable_sort(clip.events.begin(), clip.events.end(), [](auto& a, auto& b) { return a.t < b.t; });

@@ -102,6 +102,10 @@ public:
     }
     int integer(int lo, int hi) const {
         if (!value_->is_number_integer()) fail("must be a whole number");
+        // Beyond the signed 64-bit range the library keeps it unsigned; read signed it would wrap.
+        if (value_->is_number_unsigned() && value_->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+            fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
+                 std::to_string(value_->get<uint64_t>()));
         auto v = value_->get<int64_t>();
         if (v < lo || v > hi) fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + std::to_string(v));
         return static_cast<int>(v);

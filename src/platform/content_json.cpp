@@ -117,4 +117,19 @@ nlohmann::json load_content_json(const std::filesystem::path& file) {
     return parse_content_json(read_content_file(file), file);
 }
 
+float read_content_number(const nlohmann::json& v, const std::filesystem::path& file, const std::string& pointer,
+                          double min, double max) {
+    std::ostringstream os;
+    if (!v.is_number()) {
+        os << "expected a number from " << min << " to " << max;
+        throw ContentError(file, pointer, os.str());
+    }
+    const double n = v.get<double>();
+    if (!(n >= min && n <= max)) {
+        os << "is " << n << ", expected " << min << " to " << max;
+        throw ContentError(file, pointer, os.str());
+    }
+    return static_cast<float>(n);
+}
+
 }  // namespace lw

@@ -14,4 +14,10 @@ std::string read_content_file(const std::filesystem::path& file);
 nlohmann::json parse_content_json(const std::string& text, const std::filesystem::path& file);
 nlohmann::json load_content_json(const std::filesystem::path& file);
 
+// The number v of file, at pointer, as a float from min to max. Compared as the double it was
+// written as: 1e300 would become an infinity as a float, and an infinity or a NaN passes no sane
+// bound. Throws ContentError naming file, pointer and the allowed range.
+float read_content_number(const nlohmann::json& v, const std::filesystem::path& file, const std::string& pointer,
+                          double min, double max);
+
 }  // namespace lw

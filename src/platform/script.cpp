@@ -19,25 +19,10 @@ constexpr double kMaxAfterSeconds = 100000;
 constexpr double kMaxCanvasCoordinate = 10000;
 constexpr double kMaxDragFraction = 10;
 
-std::string range_text(double lo, double hi) {
-    auto text = [](double v) {
-        std::string t = std::to_string(v);
-        t.erase(t.find_last_not_of('0') + 1);
-        if (t.back() == '.') t.pop_back();
-        return t;
-    };
-    return text(lo) + " to " + text(hi);
-}
-
 Vec2 read_pair(const json& j, const std::filesystem::path& file, const std::string& ptr, double lo, double hi) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw ContentError(file, ptr, "expected [x, y]");
-    for (size_t i = 0; i < 2; ++i) {
-        const double v = j[i].get<double>();
-        if (!(v >= lo && v <= hi))
-            throw ContentError(file, ptr + "/" + std::to_string(i), "expected a number from " + range_text(lo, hi));
-    }
-    return {j[0].get<float>(), j[1].get<float>()};
+    return {read_content_number(j[0], file, ptr + "/0", lo, hi), read_content_number(j[1], file, ptr + "/1", lo, hi)};
 }
 }  // namespace
 
@@ -56,9 +41,10 @@ InputScript InputScript::parse(const std::string& text, const std::filesystem::p
         if (!s.is_object()) throw ContentError(file, p, "expected a step object");
         Step step{};
         if (s.contains("after")) {
-            if (!s["after"].is_number() || !(s["after"].get<double>() >= 0 && s["after"].get<double>() <= kMaxAfterSeconds))
-                throw ContentError(file, p + "/after", "expected seconds, 0 or more and at most " + range_text(0, kMaxAfterSeconds).substr(5));
-            step.after_ticks = static_cast<int>(std::lround(s["after"].get<double>() * 100));
+            if (!s["after"].is_number() || s["after"].get<double>() < 0)
+                throw ContentError(file, p + "/after", "expected seconds, 0 or more");
+            const float after = read_content_number(s["after"], file, p + "/after", 0, kMaxAfterSeconds);
+            step.after_ticks = static_cast<int>(std::lround(after * 100));
         }
         if (s.contains("tap")) {
             if (!s["tap"].is_string()) throw ContentError(file, p + "/tap", "expected an object path");

@@ -98,7 +98,7 @@ TEST_F(BadInputAppTest, AScriptThatCannotBeReadStopsWithTheScriptsCode) {
     };
     const Case cases[] = {
         {R"([{"tap_at": [640, 1e999]}])", ": /0/tap_at/1: number 1e999"},
-        {R"([{"key": "B", "after": 1e300}])", ": /0/after: expected seconds"},
+        {R"([{"key": "B", "after": 1e300}])", ": /0/after: is 1e+300, expected 0 to 100000"},
         {R"([{"tap": "a"},)", "not valid JSON"},
     };
     for (const Case& c : cases) {

@@ -156,7 +156,7 @@ TEST(ScriptFiles, ParseErrorsNameThePointerAndTheFault) {
         {R"([{"drag": "a"}])", "/0/to", "\"to\""},
         {R"([{"drag": "a", "to": [0.5, "x"]}])", "/0/to", "[x, y]"},
         {R"([{"key": 1}])", "/0/key", "key name"},
-        {R"([{"tap": "a", "after": 1e300}])", "/0/after", "at most 100000"},
+        {R"([{"tap": "a", "after": 1e300}])", "/0/after", "expected 0 to 100000"},
         {R"([{"tap": "a", "after": 1e999}])", "/0/after", "too large"},
         {R"([{"tap_at": [640, -1e999]}])", "/0/tap_at/1", "too large"},
         {R"([{"tap_at": [1e300, 5]}])", "/0/tap_at/0", "0 to 10000"},
