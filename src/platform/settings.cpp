@@ -217,9 +217,11 @@ struct Integrity {
     bool row_faults = false;
 };
 
+// The full check, not the quick one: only it compares the key index with the rows, and a row
+// missing from the index is a key whose writes and reads no longer meet.
 Integrity check_integrity(sqlite3* db, const fs::path& file) {
     Integrity found;
-    check_open_step(run(db, "PRAGMA quick_check",
+    check_open_step(run(db, "PRAGMA integrity_check",
                         [&](sqlite3_stmt* st) {
                             const std::string_view line = column_text(st, 0);
                             if (line == "ok") return;
