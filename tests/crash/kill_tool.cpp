@@ -1,0 +1,299 @@
+// The kill test: plays a scenario of game runs that write progress, kills the game with SIGKILL
+// at random moments, restarts it, and checks after every kill that the save opens as it is (not
+// mended, not set aside) and holds a state a player could have reached: nothing the game had
+// shown as saved is lost, and progress never goes back.
+//
+//   lastwall_kill --game BIN --scenario FILE [--trials N] [--seed S] [--save-dir DIR]
+// N kills (36 by default); S seeds the moments, so a failure can be replayed; DIR keeps the save.
+//
+// A scenario is a JSON file (see scenarios/progress.json):
+//   {"runs": [{"name": "...", "args": ["--scene", "Game", ...],
+//              "saved": {"lv_0": 1, "voulum_music": 0.25},   // held once the run is over
+//              "shown_by": "\"result\":\"victory\""}, ...],     // output that says it was saved
+//    "never_less": ["lv_0", "lv_0_0"]}                          // progress that never goes back
+// "{scenario_dir}" in an argument is the folder of the scenario file. Runs are played in order,
+// round and round; each is played once to its end first, to learn how long it takes, then every
+// trial kills one at a random moment within that time.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "platform/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+    std::string name;
+    std::vector<std::string> args;
+    std::map<std::string, double> saved;
+    std::string shown_by;
+    double seconds = 0;  // how long it takes to its end, measured
+};
+
+struct Scenario {
+    std::vector<Run> runs;
+    std::vector<std::string> never_less;
+};
+
+[[noreturn]] void usage(const std::string& why) {
+    std::cerr << "lastwall_kill: " << why << "\n"
+              << "usage: lastwall_kill --game BIN --scenario FILE [--trials N] [--seed S] [--save-dir DIR]\n";
+    std::exit(2);
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+}
+
+Scenario load_scenario(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) usage("cannot read the scenario " + file.string());
+    const json j = json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("runs") || !j["runs"].is_array() || j["runs"].empty())
+        usage("the scenario " + file.string() + " needs a non-empty array \"runs\"");
+    Scenario s;
+    const std::string dir = fs::absolute(file).parent_path().string();
+    for (const json& r : j["runs"]) {
+        Run run;
+        run.name = r.value("name", "run " + std::to_string(s.runs.size() + 1));
+        for (const json& a : r.at("args")) run.args.push_back(replace_all(a.get<std::string>(), "{scenario_dir}", dir));
+        if (r.contains("saved"))
+            for (const auto& [key, value] : r["saved"].items()) run.saved[key] = value.get<double>();
+        run.shown_by = r.value("shown_by", "");
+        s.runs.push_back(std::move(run));
+    }
+    if (j.contains("never_less"))
+        for (const json& k : j["never_less"]) s.never_less.push_back(k.get<std::string>());
+    return s;
+}
+
+struct Outcome {
+    bool killed = false;
+    int exit_code = -1;
+    std::string out;
+    double seconds = 0;
+};
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Starts the game; kills it after kill_after seconds unless it ends first (negative: never).
+Outcome play(const std::string& game, const Run& run, const fs::path& save, const fs::path& work, double kill_after) {
+    const fs::path out_file = work / "out.txt", err_file = work / "err.txt";
+    std::vector<std::string> args = {game, "--headless", "--save-dir", save.string()};
+    args.insert(args.end(), run.args.begin(), run.args.end());
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) usage("cannot start the game");
+    if (pid == 0) {
+        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Outcome o;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (kill_after >= 0 && elapsed >= kill_after) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        if (elapsed > 600) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            usage("run \"" + run.name + "\" did not end within 600 s");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    o.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    o.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.out = read_text(out_file);
+    if (!o.killed && o.exit_code != 0) o.out += read_text(err_file);
+    return o;
+}
+
+class Checker {
+public:
+    Checker(const Scenario& s, fs::path save) : scenario_(s), save_(std::move(save)) {}
+
+    // Empty when the save is sound; otherwise what is wrong with it.
+    std::string check(const Run& run, const Outcome& o) {
+        std::vector<std::string> faults;
+        std::vector<std::string> warnings;
+        lw::Log::set_quiet(true);
+        lw::Log::set_sink([&](lw::LogLevel level, std::string_view text) {
+            if (level != lw::LogLevel::Info) warnings.emplace_back(text);
+        });
+        try {
+            lw::Settings::open(save_);
+        } catch (const lw::SettingsError& e) {
+            faults.push_back(std::string("the store does not open: ") + e.what());
+        }
+        for (const auto& w : warnings) faults.push_back("opening the store warned: " + w);
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(save_, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.find(".corrupt-") != std::string::npos || name.find(".before-repair-") != std::string::npos)
+                faults.push_back("the store was set aside or mended: " + name);
+        }
+        if (lw::Settings::is_open()) {
+            const bool shown = !o.killed || (!run.shown_by.empty() && o.out.find(run.shown_by) != std::string::npos);
+            if (shown)
+                for (const auto& [key, want] : run.saved) {
+                    const double have = value(key);
+                    if (!(have >= want - 1e-3) || (is_float(key) && std::fabs(have - want) > 1e-3))
+                        faults.push_back("\"" + key + "\" holds " + text(have) + " after \"" + run.name +
+                                         "\" showed it saved as " + text(want));
+                }
+            for (const auto& key : scenario_.never_less) {
+                const double have = value(key);
+                double& best = best_[key];
+                if (have < best) faults.push_back("\"" + key + "\" went back from " + text(best) + " to " + text(have));
+                best = std::max(best, have);
+            }
+        }
+        lw::Settings::close();
+        lw::Log::set_sink(nullptr);
+        std::string all;
+        for (const auto& f : faults) all += "  " + f + "\n";
+        return all;
+    }
+
+private:
+    static bool is_float(const std::string& key) {
+        for (const auto& e : lw::Settings::dump())
+            if (e.key == key) return e.type == "float";
+        return false;
+    }
+    static double value(const std::string& key) {
+        if (is_float(key)) return lw::Settings::get_float(key, 0);
+        return lw::Settings::get_int(key, 0);
+    }
+    static std::string text(double v) {
+        std::ostringstream os;
+        os << v;
+        return os.str();
+    }
+
+    const Scenario& scenario_;
+    fs::path save_;
+    std::map<std::string, double> best_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string game;
+    fs::path scenario_file, save;
+    int trials = 36;
+    unsigned long long seed = std::random_device{}();
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--game")
+            game = value();
+        else if (a == "--scenario")
+            scenario_file = value();
+        else if (a == "--trials")
+            trials = std::stoi(value());
+        else if (a == "--seed")
+            seed = std::stoull(value());
+        else if (a == "--save-dir")
+            save = value();
+        else
+            usage("unknown argument \"" + a + "\"");
+    }
+    if (game.empty() || scenario_file.empty()) usage("--game and --scenario are needed");
+    game = fs::absolute(game).string();
+    Scenario scenario = load_scenario(scenario_file);
+
+    const bool own_dir = save.empty();
+    fs::path work = own_dir ? fs::temp_directory_path() / ("lastwall-kill-" + std::to_string(getpid())) : save.parent_path() / "kill-work";
+    if (own_dir) save = work / "save";
+    fs::remove_all(save);
+    fs::create_directories(save);
+    fs::create_directories(work);
+    Checker checker(scenario, save);
+    std::cout << "lastwall_kill: scenario " << scenario_file.string() << ", " << trials << " kills, seed " << seed << std::endl;
+
+    // Every run once to its end: its saves hold, and its length sets the window for the kills.
+    for (Run& run : scenario.runs) {
+        const Outcome o = play(game, run, save, work, -1);
+        if (o.exit_code != 0) {
+            std::cerr << "lastwall_kill: run \"" << run.name << "\" ends with code " << o.exit_code << ":\n" << o.out;
+            return 1;
+        }
+        run.seconds = o.seconds;
+        if (const std::string faults = checker.check(run, o); !faults.empty()) {
+            std::cerr << "lastwall_kill: after \"" << run.name << "\" played to its end:\n" << faults;
+            return 1;
+        }
+    }
+
+    std::mt19937_64 rng(seed);
+    int kills = 0, ended = 0;
+    // A run that ends before its moment is checked too, but only kills count towards the trials.
+    for (int t = 0; kills < trials && t < 3 * trials; ++t) {
+        const Run& run = scenario.runs[static_cast<size_t>(t) % scenario.runs.size()];
+        const double at = std::uniform_real_distribution<double>(0, run.seconds * 1.1)(rng);
+        const Outcome o = play(game, run, save, work, at);
+        if (o.killed)
+            ++kills;
+        else if (o.exit_code == 0)
+            ++ended;
+        else {
+            std::cerr << "lastwall_kill: trial " << t + 1 << " (\"" << run.name << "\") ended with code " << o.exit_code
+                      << " after a restart from a kill:\n" << o.out;
+            return 1;
+        }
+        if (const std::string faults = checker.check(run, o); !faults.empty()) {
+            std::cerr << "lastwall_kill: trial " << t + 1 << " (\"" << run.name << "\", killed after " << at
+                      << " s):\n" << faults << "the save is kept in " << save.string() << "\n";
+            return 1;
+        }
+    }
+    std::cout << "lastwall_kill: " << kills << " kills survived (" << ended << " runs ended before their kill), "
+              << "the save always opened as it was and kept what it had shown as saved" << std::endl;
+    if (own_dir) fs::remove_all(work);
+    return kills < trials ? 1 : 0;
+}
