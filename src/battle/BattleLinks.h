@@ -1,7 +1,8 @@
 #pragma once
 // What the battle asks of the managers built above it: the gold, the hero bar and the popups. The
 // battle knows them only by these interfaces; GM_Coin, BuildHero and PopupGame implement them and
-// announce themselves when they wake. Every call is direct and synchronous, so a monster's death
+// announce themselves when they wake; the managers are owned by their objects, never deleted
+// through these. Every call is direct and synchronous, so a monster's death
 // still counts, pays and refreshes the bar in one known order.
 namespace lw {
 
@@ -29,9 +30,6 @@ public:
     virtual void AddCoin(int coin) = 0;
     // The gold for reaching a wave, paid as the wave starts.
     virtual void GoldEndWave(int wave) = 0;
-
-protected:
-    ~BattleGold() = default;
 };
 
 class BattleHeroBar {
@@ -41,18 +39,12 @@ public:
     virtual void heroDead(Object* hero) = 0;
     // Whether a purchase starts its slot's cool-down.
     virtual void setCoolDown(bool on) = 0;
-
-protected:
-    ~BattleHeroBar() = default;
 };
 
 class BattlePopups {
 public:
     virtual void Victory() = 0;
     virtual void Defeat() = 0;
-
-protected:
-    ~BattlePopups() = default;
 };
 
 }  // namespace lw

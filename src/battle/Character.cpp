@@ -58,13 +58,14 @@ bool Character::FindTarget() {
     return static_cast<bool>(Physics2D::raycast(centre(), direction_vector(direction), attackRange, enemyLayer));
 }
 
-const std::vector<Hit>& Character::hitsAllTarget() {
-    return Physics2D::circle_cast_all(centre(), attackRange, Vec2{0, 0}, attackRange, enemyLayer);
+void Character::hitsAllTarget(std::vector<Hit>& out) {
+    Physics2D::circle_cast_all(centre(), attackRange, Vec2{0, 0}, attackRange, enemyLayer, out);
 }
 
 bool Character::FindAllTarget() {
     const float x = object().position().x;
-    for (const Hit& h : hitsAllTarget())
+    hitsAllTarget(hits_);
+    for (const Hit& h : hits_)
         if (h.object()->position().x > x) return true;
     return false;
 }
@@ -74,13 +75,12 @@ void Character::MeleeDamage() {
 }
 
 void Character::MeleeDamageAll() {
-    // The blows may kill, and a death may query again, which would reuse the physics list.
-    hits_ = Physics2D::raycast_all(centre(), direction_vector(direction), 2 * attackRange, enemyLayer);
+    Physics2D::raycast_all(centre(), direction_vector(direction), 2 * attackRange, enemyLayer, hits_);
     for (const Hit& h : hits_) HitDamage(h);
 }
 
 void Character::AoeDamage() {
-    hits_ = Physics2D::overlap_circle_all(centre(), aoeRange + kAoeMargin, enemyLayer);
+    Physics2D::overlap_circle_all(centre(), aoeRange + kAoeMargin, enemyLayer, hits_);
     for (const Hit& h : hits_) {
         if (auto* target = h.object()->get<Character>()) {
             target->TakeDamage(attackDamage);

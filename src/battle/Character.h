@@ -53,9 +53,8 @@ public:
     void MeleeDamage();
     void MeleeDamageAll();
     void AoeDamage();
-    // Enemies touching the circle of attackRange around the centre. The list is the physics
-    // world's, reused by the next query.
-    const std::vector<Hit>& hitsAllTarget();
+    // Enemies touching the circle of attackRange around the centre, into out.
+    void hitsAllTarget(std::vector<Hit>& out);
     void setBoxCollider2D(bool val);
     void setOrder(int n_order) { order = n_order; }
     virtual void Dead();
@@ -71,7 +70,7 @@ private:
     Routine _flashImage();
     Routine _dinhDoc();
 
-    // A copy of a query's hits for blows that may trigger further queries; its capacity is kept.
+    // The hits of this combatant's own queries; its capacity is kept.
     std::vector<Hit> hits_;
 };
 

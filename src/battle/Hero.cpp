@@ -47,7 +47,7 @@ void Hero::ShootMultiBulletNoneTarget() {
 
 void Hero::ShootMultiBulletTarget() {
     // Each shot spawns a projectile, which must not disturb the list being walked.
-    targets_ = hitsAllTarget();
+    hitsAllTarget(targets_);
     const float x = object().position().x;
     int counter = max_bullet;
     for (const Hit& h : targets_) {

@@ -152,7 +152,8 @@ void Autoplay::survey() {
         LaneView& v = lanes_[static_cast<size_t>(l)];
         v = LaneView{};
         const float y = laneY_[static_cast<size_t>(l)];
-        for (const Hit& h : Physics2D::raycast_all({kLookFromX, y + kBodyHeight}, {1, 0}, kLookLength, battle_layers::enemy())) {
+        Physics2D::raycast_all({kLookFromX, y + kBodyHeight}, {1, 0}, kLookLength, battle_layers::enemy(), seen_);
+        for (const Hit& h : seen_) {
             ++v.monsters;
             v.nearest = std::min(v.nearest, h.object()->position().x);
         }

@@ -12,6 +12,7 @@
 
 #include "battle/Field.h"
 #include "platform/behaviour.h"
+#include "platform/collider.h"
 
 namespace lw {
 
@@ -60,6 +61,7 @@ private:
     std::array<std::array<Handle<Object>, Field::kColumns>, Field::kLanes> cells_{};
     std::array<float, Field::kLanes> laneY_{};
     std::array<LaneView, Field::kLanes> lanes_{};
+    std::vector<Hit> seen_;  // the monsters a look along a lane finds
     bool sped_up_ = false;
     bool started_ = false;
 };

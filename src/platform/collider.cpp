@@ -1,7 +1,6 @@
 #include "platform/collider.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace lw {
@@ -12,15 +11,6 @@ struct PhysicsState {
     std::vector<Collider*> dirty;
     std::vector<RayHit> raw;
     std::vector<ColliderProxy*> raw_overlap;
-    // A few result lists in rotation, so a caller may run another query (a blow that kills
-    // and triggers more) while it still walks the previous result.
-    std::array<std::vector<Hit>, 4> results;
-    size_t next_result = 0;
-    std::vector<Hit>& fresh() {
-        auto& r = results[next_result++ % results.size()];
-        r.clear();
-        return r;
-    }
 };
 PhysicsState& P() {
     static PhysicsState* s = new PhysicsState();
@@ -139,34 +129,34 @@ Hit Physics2D::raycast(Vec2 origin, Vec2 direction, float distance, LayerMask ma
     return to_hit(r);
 }
 
-const std::vector<Hit>& Physics2D::raycast_all(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+// The world's raw hits live only until the next query; they are turned into the caller's list
+// before this one returns.
+void Physics2D::raycast_all(Vec2 origin, Vec2 direction, float distance, LayerMask mask, std::vector<Hit>& out) {
     sync_dirty();
     auto& s = P();
     s.raw.clear();
-    auto& hits = s.fresh();
+    out.clear();
     s.world.raycast_all(origin, direction, distance, mask, s.raw);
-    for (auto& r : s.raw) hits.push_back(to_hit(r));
-    return hits;
+    for (auto& r : s.raw) out.push_back(to_hit(r));
 }
 
-const std::vector<Hit>& Physics2D::circle_cast_all(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask) {
+void Physics2D::circle_cast_all(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask,
+                                std::vector<Hit>& out) {
     sync_dirty();
     auto& s = P();
     s.raw.clear();
-    auto& hits = s.fresh();
+    out.clear();
     s.world.circle_cast_all(origin, radius, direction, distance, mask, s.raw);
-    for (auto& r : s.raw) hits.push_back(to_hit(r));
-    return hits;
+    for (auto& r : s.raw) out.push_back(to_hit(r));
 }
 
-const std::vector<Hit>& Physics2D::overlap_circle_all(Vec2 centre, float radius, LayerMask mask) {
+void Physics2D::overlap_circle_all(Vec2 centre, float radius, LayerMask mask, std::vector<Hit>& out) {
     sync_dirty();
     auto& s = P();
     s.raw_overlap.clear();
-    auto& hits = s.fresh();
+    out.clear();
     s.world.overlap_circle_all(centre, radius, mask, s.raw_overlap);
-    for (ColliderProxy* p : s.raw_overlap) hits.push_back({reinterpret_cast<Collider*>(p->user), p->centre, 0});
-    return hits;
+    for (ColliderProxy* p : s.raw_overlap) out.push_back({reinterpret_cast<Collider*>(p->user), p->centre, 0});
 }
 
 }  // namespace lw

@@ -58,11 +58,15 @@ public:
     // Closest hit; a collider containing the origin is hit at distance 0; a zero direction is a
     // point test.
     static Hit raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
-    // Every hit, by distance then creation. The returned list is reused by the next call.
-    static const std::vector<Hit>& raycast_all(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
-    // Zero direction: every collider touching the circle. The returned list is reused.
-    static const std::vector<Hit>& circle_cast_all(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask);
-    static const std::vector<Hit>& overlap_circle_all(Vec2 centre, float radius, LayerMask mask);
+    // The queries for every hit write into a list the caller owns (emptied first, its capacity
+    // kept), so a later query, say from a blow that kills and triggers more, never overwrites a
+    // result still being walked.
+    // Every hit, by distance then creation.
+    static void raycast_all(Vec2 origin, Vec2 direction, float distance, LayerMask mask, std::vector<Hit>& out);
+    // Zero direction: every collider touching the circle.
+    static void circle_cast_all(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask,
+                                std::vector<Hit>& out);
+    static void overlap_circle_all(Vec2 centre, float radius, LayerMask mask, std::vector<Hit>& out);
 
 private:
     static void sync_dirty();

@@ -134,11 +134,8 @@ protected:
 TEST_F(LayerCheckTest, ADownwardTreePasses) { EXPECT_TRUE(faults().empty()) << joined(faults()); }
 
 TEST_F(LayerCheckTest, EachIncludeAgainstTheOrderIsNamedWithItsPlace) {
-    struct Case {
-        const char* file;
-        const char* text;
-        const char* fault;
-    };
+    // A file of the small tree, what it holds, and the one fault it brings.
+    struct Case { const char *file, *text, *fault; };
     const Case cases[] = {
         {"low/f.cpp", "// nothing\n#include \"top/e.h\"\n", "low/f.cpp:2: low includes top, which stands above it"},
         {"mid/g.h", "  #  include \"side/d.h\"\n", "mid/g.h:1: mid includes side, which stands beside it"},

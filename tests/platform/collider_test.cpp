@@ -21,6 +21,22 @@ protected:
     }
     // What covers a point: a ray with no direction, as the placement code asks.
     Object* at(Vec2 p, LayerMask mask) { return Physics2D::raycast(p, {0, 0}, 10, mask).object(); }
+    // The queries for every hit, each into a list of its own.
+    static std::vector<Hit> ray_all(Vec2 origin, Vec2 dir, float distance, LayerMask mask) {
+        std::vector<Hit> out;
+        Physics2D::raycast_all(origin, dir, distance, mask, out);
+        return out;
+    }
+    static std::vector<Hit> circle_all(Vec2 origin, float radius, Vec2 dir, float distance, LayerMask mask) {
+        std::vector<Hit> out;
+        Physics2D::circle_cast_all(origin, radius, dir, distance, mask, out);
+        return out;
+    }
+    static std::vector<Hit> overlap_all(Vec2 centre, float radius, LayerMask mask) {
+        std::vector<Hit> out;
+        Physics2D::overlap_circle_all(centre, radius, mask, out);
+        return out;
+    }
     std::vector<std::string> names(const std::vector<Hit>& hits) {
         std::vector<std::string> out;
         for (const Hit& h : hits) out.push_back(h.object()->name);
@@ -38,7 +54,7 @@ TEST_F(Colliders, SwitchedOffCollidersAreInNoQuery) {
 
     c->set_enabled(false);
     EXPECT_FALSE(Physics2D::raycast({0, 0}, {1, 0}, 5, enemy));
-    EXPECT_TRUE(Physics2D::overlap_circle_all({2, 0}, 1, enemy).empty());
+    EXPECT_TRUE(overlap_all({2, 0}, 1, enemy).empty());
     c->set_enabled(true);
     EXPECT_EQ(at({2, 0}, enemy), &c->object());
 }
@@ -94,11 +110,11 @@ TEST_F(Colliders, QueriesSeeOnlyTheirLayers) {
         {Layers::mask({"enemy", "hero"}), {"hero", "monster"}},
         {Layers::mask({"box"}), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(names(Physics2D::raycast_all({0, 0}, {1, 0}, 5, c.mask)), c.hits);
+    for (const Case& c : cases) EXPECT_EQ(names(ray_all({0, 0}, {1, 0}, 5, c.mask)), c.hits);
 
     Engine::find("hero")->get<Collider>()->set_layer("enemy");
-    EXPECT_EQ(names(Physics2D::raycast_all({0, 0}, {1, 0}, 5, enemy)), (std::vector<std::string>{"hero", "monster"}));
-    EXPECT_TRUE(Physics2D::raycast_all({0, 0}, {1, 0}, 5, Layers::mask({"hero"})).empty());
+    EXPECT_EQ(names(ray_all({0, 0}, {1, 0}, 5, enemy)), (std::vector<std::string>{"hero", "monster"}));
+    EXPECT_TRUE(ray_all({0, 0}, {1, 0}, 5, Layers::mask({"hero"})).empty());
 }
 
 TEST_F(Colliders, EqualDistancesGoByCreation) {
@@ -108,8 +124,8 @@ TEST_F(Colliders, EqualDistancesGoByCreation) {
     first->add<Collider>()->set_layer("enemy");
     box("second", {2, -0.2f}, "enemy");
     first->set_active(true);
-    EXPECT_EQ(names(Physics2D::raycast_all({0, 0}, {1, 0}, 5, enemy)), (std::vector<std::string>{"first", "second"}));
-    EXPECT_EQ(names(Physics2D::overlap_circle_all({2, 0}, 0.1f, enemy)), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(names(ray_all({0, 0}, {1, 0}, 5, enemy)), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(names(overlap_all({2, 0}, 0.1f, enemy)), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(Colliders, DestroyedObjectLeavesTheQueriesAtTheEndOfTheTick) {
@@ -130,7 +146,28 @@ TEST_F(Colliders, ClonesOfATemplateAreQueriedTheTemplateIsNot) {
     EXPECT_EQ(at({1, 0}, enemy), a);
     EXPECT_EQ(at({3, 0}, enemy), b);
     EXPECT_EQ(at({0, 0}, enemy), nullptr);
-    EXPECT_EQ(Physics2D::circle_cast_all({0, 0}, 0.1f, {1, 0}, 5, enemy).size(), 2u);
+    EXPECT_EQ(circle_all({0, 0}, 0.1f, {1, 0}, 5, enemy).size(), 2u);
+}
+
+// A result belongs to whoever asked: no number of later queries, of any kind, changes it, and a
+// list handed in again is emptied before it is filled.
+TEST_F(Colliders, AQueryWritesOnlyIntoTheCallersList) {
+    box("near", {1, 0}, "enemy");
+    box("far", {3, 0}, "enemy");
+    tick();
+    std::vector<Hit> first;
+    Physics2D::raycast_all({0, 0}, {1, 0}, 5, enemy, first);
+    ASSERT_EQ(names(first), (std::vector<std::string>{"near", "far"}));
+    std::vector<Hit> other;
+    for (int i = 0; i < 6; ++i) {
+        Physics2D::raycast_all({2, 0}, {1, 0}, 5, enemy, other);
+        Physics2D::circle_cast_all({3, 0}, 0.1f, {0, 0}, 0.1f, enemy, other);
+        Physics2D::overlap_circle_all({10, 0}, 0.1f, enemy, other);
+    }
+    EXPECT_TRUE(other.empty()) << "the last query found nothing, whatever the list held before";
+    EXPECT_EQ(names(first), (std::vector<std::string>{"near", "far"}));
+    Physics2D::circle_cast_all({1, 0}, 0.1f, {0, 0}, 0.1f, enemy, first);
+    EXPECT_EQ(names(first), (std::vector<std::string>{"near"}));
 }
 
 }  // namespace
