@@ -25,12 +25,16 @@ void BridgeMonster::on_message(std::string_view message) {
         m->MeleeDamageAll();
     else if (message == "RangeDamage")
         m->RangeDamage();
-    else if (message == "AoeDamage")
+    else if (message == "AoeDamage") {
         m->AoeDamage();
+        m->armOwnDeath();
+    }
     else if (message == "Dead")
         m->Dead();
-    else if (message == "disableBox")
+    else if (message == "disableBox") {
         disableBox();
+        m->armOwnDeath();
+    }
 }
 
 void BridgeMonster::disableBox() {

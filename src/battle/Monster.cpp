@@ -39,6 +39,7 @@ void Monster::on_enable() {
     run = true;
     _movementSpeed = movementSpeed;
     isDrop = false;
+    doomedState.clear();
     if (LineRenderer* line = thread.get()) line->enabled = false;
     if (!monster)
         if (Animator* a = animator.get()) monster = a->object().handle();
@@ -46,6 +47,13 @@ void Monster::on_enable() {
 
 void Monster::update() {
     if (!isAlive) return;
+    if (!doomedState.empty()) {
+        // Standing still while the last of the attack plays, so no walk or new blow replaces it;
+        // an attack that ended or was replaced all the same without its death event still dies.
+        Animator* a = animator.get();
+        if (!a || !a->active() || !a->is_playing(doomedState)) Dead();
+        return;
+    }
     if (isDrop)
         dropMonster();
     else
@@ -175,6 +183,19 @@ void Monster::Dead() {
     }
     if (BattleGold* coin = BattleLink<BattleGold>::get()) coin->AddCoin(bonusCoin);
     SmartPool::Despawn(&object());
+}
+
+void Monster::armOwnDeath() {
+    if (!isAlive || !doomedState.empty()) return;
+    const Animator* a = animator.get();
+    if (!a || !a->controller) return;
+    const AnimationClip* clip = a->controller->find(a->current_state());
+    if (!clip) return;
+    for (const AnimationClip::Event& e : clip->events)
+        if (e.name == "Dead" && e.t >= a->state_time()) {
+            doomedState = clip->name;
+            return;
+        }
 }
 
 void Monster::_NhanBan() {

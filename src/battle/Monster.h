@@ -2,6 +2,8 @@
 // The enemy combatant: enters at the right of a lane (or drops in from above on a thread), walks
 // left, stops and fights the first hero ahead, can be slowed and pushed back, collapses its
 // lane's wall at the sensor, and on death pays gold, reports to the spawner and may split.
+#include <string>
+
 #include "battle/Character.h"
 
 namespace lw {
@@ -35,6 +37,9 @@ public:
     bool isSlowSpeed = false;
     float _movementSpeed = 0;
     Handle<LineRenderer> thread;  // on the root; only droppers have one
+    // The attack playing now ends in the monster's own death (a bomber after its blast): the
+    // state it plays, or empty. Nothing may interrupt it, and if something does the monster dies.
+    std::string doomedState;
 
     void awake() override;
     void on_enable() override;
@@ -44,6 +49,9 @@ public:
     void StickyEffBullet(float _slowSpeed, float f_move_back);
     void RangeDamage();
     void Dead() override;
+    // Called by the relay on each event of an attack: once the clip still holds its own "Dead",
+    // the monster is committed to it.
+    void armOwnDeath();
     void SetThongtin(int health, float atspeed, float atrange, int atdamage);
     Object* transMonster() const;
 

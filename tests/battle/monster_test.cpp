@@ -154,6 +154,35 @@ TEST_F(MonsterTest, ABomberBlowsItselfUpPoisoningTheHeroAndIsPaidFor) {
     EXPECT_EQ(alive("eff_bomb").size(), 1u);
 }
 
+TEST_F(MonsterTest, ABomberWhoseBlastHasGoneOffDiesWhateverInterruptsItsAttack) {
+    struct Case {
+        const char* what;
+        bool hero_dies_in_blast;  // nothing is left ahead, so it would walk on
+        bool replayed;            // its animation is replaced right after the blast
+    };
+    for (const Case& c : {Case{"the blast kills the hero ahead", true, false},
+                          Case{"its attack is replaced after the blast", false, true}}) {
+        SCOPED_TRACE(c.what);
+        GM_Coin* gold = coin();
+        const int paid_before = gold->return_coin;
+        Monster* bomber = spawn_monster("monster_bomber", 2, 1.5f);
+        Hero* knight = place_hero("hero_stonewall", 2, 3);
+        if (c.hero_dies_in_blast) knight->currentHealth = 1;
+        const int health = knight->currentHealth;
+        ASSERT_TRUE(tick_until([&] { return knight->currentHealth < health; }, 1000)) << "the blast";
+        if (c.replayed) bomber->animator->play("run");
+        const float x = bomber->object().position().x;
+        tick_until([&] { return !bomber->isAlive; }, 300);
+        EXPECT_FALSE(bomber->isAlive);
+        EXPECT_FALSE(bomber->object().active_self());
+        EXPECT_EQ(bomber->object().position().x, x) << "it never walked off after its blast";
+        EXPECT_EQ(gold->return_coin, paid_before + bomber->bonusCoin) << "paid once";
+        EXPECT_EQ(knight->isAlive, !c.hero_dies_in_blast);
+        if (knight->isAlive) SmartPool::Despawn(&knight->object());
+        tick();
+    }
+}
+
 TEST_F(MonsterTest, DisableBoxSinksTheFigureAndTakesItOutOfEveryQuery) {
     Monster* grunt = spawn_monster("monster_grunt", 2, 2.0f);
     tick();
