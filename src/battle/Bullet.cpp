@@ -15,7 +15,10 @@ constexpr float kEffectScatter = 0.2f;
 
 void Bullet::awake() { findSprite(); }
 
-void Bullet::on_enable() { cur_target.reset(); }
+void Bullet::on_enable() {
+    cur_target.reset();
+    cur_target_use = 0;
+}
 
 void Bullet::setIndexBullet(int _damage, float _slowSpeed, int order) {
     setOrder(order);
@@ -29,8 +32,9 @@ void Bullet::update() {
     const Hit& hit = f.hit;
     if (!hit) return;
     auto* m = hit.object()->get<Monster>();
-    if (m && cur_target.get() != m) {
+    if (m && (cur_target.get() != m || m->object().use_count() != cur_target_use)) {
         cur_target = m;
+        cur_target_use = m->object().use_count();
         m->TakeDamage(damage);
         m->StickyEffBullet(slowSpeed, f_move_back);
         if (Object* fx = eff_bullet.get()) {

@@ -17,6 +17,9 @@ public:
     float f_move_back = 0;
     float slowSpeed = 0;
     Handle<Monster> cur_target;
+    // The pooled use of cur_target's object: a monster respawned from the same object is a new
+    // victim although its handle reads the same.
+    uint64_t cur_target_use = 0;
 
     void awake() override;
     void on_enable() override;

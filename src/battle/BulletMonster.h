@@ -11,10 +11,20 @@ public:
 
     bool isSuper = false;        // not removed when it strikes
 
+    // A super shot strikes once per this much game time while its ray touches a hero, so a
+    // crossing deals the same at every speed and nothing while time stands still.
+    static constexpr float kSuperStrikeSeconds = 0.01f;
+
     void on_enable() override;
     void update() override;
 
     void setIndexBullet(int n_damage, int order);
+
+private:
+    void strike(Object& target, Vec3 at, int times);
+    int64_t touch_units_ = 0;        // game time touched and not yet struck for
+    Handle<Object> last_touched_;    // the hero its hit effect was last shown on
+    uint64_t last_touched_use_ = 0;
 };
 
 }  // namespace lw

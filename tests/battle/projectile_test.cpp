@@ -128,23 +128,73 @@ TEST_F(ProjectileTest, AMonsterShotStrikesAHeroAndShowsItsHitOneAboveTheRow) {
     EXPECT_EQ(splashes[0]->get<Sprite>()->order, 11);
 }
 
-TEST_F(ProjectileTest, ASuperMonsterShotStrikesOnEveryFrameItTouches) {
-    Hero* a = place_hero("hero_stonewall", 2, 1);
-    Hero* b = place_hero("hero_stonewall", 2, 3);
-    Object* o = SmartPool::Spawn(templ("shot_boulder"), {2.0f, shot_y(2), 0});
-    auto* boulder = o->get<BulletMonster>();
-    EXPECT_EQ(boulder->damage, 10000) << "until its firer sets its own";
-    boulder->setIndexBullet(1, 32);
-    int frames_touching_b = 0;
-    for (int i = 0; i < 150; ++i) {
-        const int before = b->currentHealth;
-        tick();
-        frames_touching_b += b->currentHealth < before;
+// A boulder rolling over one hero: the damage it deals and the hit effects it leaves.
+struct BoulderRun {
+    int damage = 0;
+    int effects = 0;
+};
+
+TEST_F(ProjectileTest, ASuperMonsterShotStrikesOncePerHundredthOfGameTimeAtEverySpeed) {
+    struct Case {
+        const char* what;
+        float scale;
+        int pause_at;  // tick at which time stands still for 100 ticks, -1 for never
+    };
+    auto roll = [&](const Case& c) {
+        Hero* a = place_hero("hero_stonewall", 2, 1);
+        Hero* b = place_hero("hero_stonewall", 2, 3);
+        a->maxHealth = a->currentHealth = b->maxHealth = b->currentHealth = 1000000;
+        Object* o = SmartPool::Spawn(templ("shot_boulder"), {2.0f, shot_y(2), 0});
+        auto* boulder = o->get<BulletMonster>();
+        EXPECT_EQ(boulder->damage, 10000) << "until its firer sets its own";
+        boulder->setIndexBullet(1, 32);
+        Time::set_time_scale(c.scale);
+        int paused_health = -1;
+        // Until it has rolled past both heroes: 3.5 units at 2.6 a second, in game time.
+        for (int i = 0; boulder->object().position().x > -1.6f && i < 1000; ++i) {
+            if (i == c.pause_at) {
+                Time::set_time_scale(0);
+                paused_health = a->currentHealth + b->currentHealth;
+                tick(100);
+                EXPECT_EQ(a->currentHealth + b->currentHealth, paused_health) << "nothing while time stands still";
+                Time::set_time_scale(c.scale);
+            }
+            tick();
+        }
+        EXPECT_TRUE(o->active_self()) << "it rolls on";
+        EXPECT_LT(a->currentHealth, a->maxHealth) << "both were run over";
+        BoulderRun run{b->maxHealth - b->currentHealth, static_cast<int>(alive("eff_boulder_hit").size())};
+        for (Object* fx : alive("eff_boulder_hit")) SmartPool::Despawn(fx);
+        for (Hero* h : {a, b}) SmartPool::Despawn(&h->object());
+        SmartPool::Despawn(o);
+        Time::set_time_scale(1);
+        return run;
+    };
+    const BoulderRun normal = roll({"x1", 1, -1});
+    // At x1 a touching tick is one strike of the monster's damage, as it always was.
+    EXPECT_GT(normal.damage, 5);
+    EXPECT_LE(normal.effects, 2) << "one hit effect per hero run over, not one per strike";
+    for (const Case& c : {Case{"x2", 2, -1}, Case{"paused while touching", 1, 25}, Case{"x2 paused", 2, 12}}) {
+        SCOPED_TRACE(c.what);
+        const BoulderRun r = roll(c);
+        EXPECT_NEAR(r.damage, normal.damage, 1) << "the same crossing deals the same";
+        EXPECT_LE(r.effects, 2);
     }
-    EXPECT_GT(frames_touching_b, 5);
-    EXPECT_EQ(b->maxHealth - b->currentHealth, frames_touching_b) << "1 a frame, no memory of whom it struck";
-    EXPECT_LT(a->currentHealth, a->maxHealth) << "and rolls on to the next";
-    EXPECT_TRUE(o->active_self());
+}
+
+TEST_F(ProjectileTest, APiercingShotStrikesAMonsterRespawnedFromTheObjectItJustPassed) {
+    Monster* first = still(spawn_monster("monster_brute", 2, 1.0f));
+    Object* pooled = &first->object();
+    Bullet* lance = fire("lance", {0.7f, shot_y(2)}, 0, 9);
+    ASSERT_TRUE(tick_until([&] { return first->currentHealth < first->maxHealth; }, 100));
+    // It dies and the spawner brings a new monster out of the same pooled object, right where
+    // the lance is about to pass.
+    first->TakeDamage(first->maxHealth);
+    Monster* next = still(spawn_monster("monster_brute", 2, lance->object().position().x + 0.1f));
+    ASSERT_EQ(&next->object(), pooled);
+    ASSERT_EQ(next->currentHealth, next->maxHealth);
+    tick(20);
+    EXPECT_EQ(next->currentHealth, next->maxHealth - 9) << "a new monster, though the same object";
 }
 
 TEST_F(ProjectileTest, AShotThatLeavesTheFieldGoesBackToItsPool) {
