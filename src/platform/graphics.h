@@ -24,6 +24,10 @@ public:
     // Where the window drew it at the last two ticks, so frames between ticks can interpolate.
     mutable Vec2 drawn_prev, drawn_last;
     mutable uint64_t drawn_tick = 0;
+
+    // Shown again (a pooled object spawned anew, maybe in the tick it went back): where it stood
+    // before is no place to draw it from, or it would streak across the field for a frame.
+    void on_activated() override { drawn_tick = 0; }
 };
 
 // A polyline in world space; the dropping monster's thread.

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "foundation/PoolIdentify.h"
+#include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/graphics.h"
 #include "support/engine_fixture.h"
 
 namespace lw {
@@ -24,6 +26,24 @@ class DespawnOnDisable : public Behaviour {
 public:
     LW_CLONEABLE(DespawnOnDisable)
     void on_disable() override { SmartPool::Despawn(&object()); }
+};
+
+// A shot that, when told to, goes back to its pool and is fired again at once from far away, as
+// a hero's shot that strikes in the tick the next one leaves.
+class Refire : public Behaviour {
+public:
+    LW_CLONEABLE(Refire)
+    Handle<Object> templ;
+    bool now = false;
+    Vec3 to{};
+    void update() override {
+        Vec3 p = object().position();
+        object().set_position({p.x + 0.1f, p.y, p.z});  // flying
+        if (!now) return;
+        now = false;
+        SmartPool::Despawn(&object());
+        SmartPool::Spawn(templ.get(), to);
+    }
 };
 
 class PoolTest : public test::EngineTest {
@@ -93,6 +113,27 @@ TEST_F(PoolTest, AReusedInstanceIsPlacedBeforeItWakes) {
     EXPECT_EQ(seen[1], (Vec3{5, -1, 0}));
     EXPECT_FLOAT_EQ(a->rotation(), 90);
     EXPECT_TRUE(a->active_in_hierarchy());
+}
+
+TEST_F(PoolTest, AnInstanceSpawnedInTheTickItWentBackIsDrawnOnlyAtItsNewPlace) {
+    Object* shot = Engine::create_template("Shot");
+    shot->add<Refire>()->templ = shot;
+    Engine::create("Sprite", shot)->add<Sprite>();
+    Object* o = SmartPool::Spawn(shot, {-5, 1, 0});
+    const Sprite* s = o->child(0)->get<Sprite>();
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        snapshot_for_interpolation();
+    }
+    EXPECT_NE(s->drawn_prev.x, s->drawn_last.x) << "a flying shot is drawn between its last two places";
+
+    o->get<Refire>()->now = true;
+    o->get<Refire>()->to = {6, -2, 0};
+    tick();
+    snapshot_for_interpolation();
+    ASSERT_TRUE(o->active_in_hierarchy()) << "the same object came back";
+    EXPECT_EQ(s->drawn_last, (Vec2{6, -2}));
+    EXPECT_EQ(s->drawn_prev, s->drawn_last) << "no streak from where it struck";
 }
 
 TEST_F(PoolTest, AnInstanceDestroyedWhileWaitingIsSkipped) {
