@@ -51,12 +51,14 @@ void PopupGame::awake() {
 }
 
 void PopupGame::Victory() {
+    isDecided = true;
     hideBattleControls();
     Data::resetLose();
     start_routine(_victory());
 }
 
 void PopupGame::Defeat() {
+    isDecided = true;
     hideBattleControls();
     Data::setLose();
     // The line describes the battle as it ended; the run that waits for it stops only once the
@@ -65,14 +67,18 @@ void PopupGame::Defeat() {
     start_routine(_defeat());
 }
 
-void PopupGame::Pause() { start_routine(_pause()); }
+void PopupGame::Pause() {
+    if (!isDecided) start_routine(_pause());
+}
 
 void PopupGame::btResume() {
     play_sound(sounds::kClick);
     start_routine(_hidePause());
 }
 
-void PopupGame::showHelp() { start_routine(_showHelp()); }
+void PopupGame::showHelp() {
+    if (!isDecided) start_routine(_showHelp());
+}
 void PopupGame::hideHelp() { start_routine(_hideHelp()); }
 
 void PopupGame::onClickBtSpeed() {
@@ -121,6 +127,16 @@ Routine PopupGame::_showPopup(Handle<Object> popup) {
     show(popup, true);
     if (Object* p = popup.get()) Tween::scale(p, kShown, kSmallIn, Ease::Linear);
     co_await wait(kSmallIn);
+    // The battle was decided while this popup came in: stopping time now would freeze the
+    // result popup's entrance, so this one goes away instead.
+    if (isDecided) {
+        if (Object* p = popup.get()) {
+            Tween::kill(p);
+            p->set_local_scale(kHidden);
+        }
+        show(popup, false);
+        co_return;
+    }
     show(bg_popup, true);
     Time::set_time_scale(0);
 }

@@ -45,6 +45,9 @@ public:
     bool isOneClick = false;
     bool isSpeed = false;
     bool isSpeedX2 = false;
+    // Victory() or Defeat() has been called: from then on nothing stops time, so the result popup
+    // always finishes opening.
+    bool isDecided = false;
 
     void awake() override;
 

@@ -91,6 +91,39 @@ TEST_F(PopupGameTest, PauseAndHelpStopTimeAfterTheirEntranceAndGiveNormalTimeBac
     }
 }
 
+// A player who reaches for pause or help in the last tenth of a second of a battle: the popup
+// coming in goes away without stopping time, and the result popup opens all the way.
+TEST_F(PopupGameTest, PauseOrHelpPressedJustBeforeTheResultNeverFreezesIt) {
+    struct Case {
+        const char* button;
+        const char* popup;
+        bool victory;
+    };
+    for (const Case& c : {Case{"btPause", "popup_pause", true}, Case{"btPause", "popup_pause", false},
+                          Case{"showHelp", "popup_help", true}, Case{"showHelp", "popup_help", false}}) {
+        for (int before = 1; before <= 10; ++before) {
+            SCOPED_TRACE(std::string(c.button) + (c.victory ? " before a victory, " : " before a defeat, ") +
+                         std::to_string(before) + " ticks");
+            play({kArcher});
+            tap(c.button);  // pressed, released a tick later
+            tick(before - 1);
+            if (c.victory)
+                win();
+            else
+                map().Defeat();
+            tick(200);
+            EXPECT_EQ(Time::time_scale(), 1.f);
+            EXPECT_FALSE(shown(c.popup)) << "closed";
+            EXPECT_TRUE(shown(c.victory ? "popup_victory" : "popup_defeat"));
+            EXPECT_EQ(find(c.victory ? "popup_victory" : "popup_defeat")->local_scale(), Vec3(1, 1, 1));
+            EXPECT_TRUE(shown("bg_popup"));
+            if (c.victory) {
+                EXPECT_EQ(stars_shown(), 5);
+            }
+        }
+    }
+}
+
 TEST_F(PopupGameTest, AVictoryWithEveryWallStandingStoresFivePaysThreeTimesTheRewardAndRevealsFive) {
     play({kArcher});
     const int reward = 3 * map().WinGold();
