@@ -7,8 +7,17 @@
 
 namespace lw {
 
+namespace {
+bool within(const Object* o, const Object* area) {
+    for (; o && area; o = o->parent())
+        if (o == area) return true;
+    return false;
+}
+}  // namespace
+
 void CaiRiu::on_enable() {
     isUp = isDig = isBack = false;
+    isFromPress = Input::pointer_held();
     vt_origin = object().position().xy();
     target = Vec3{0, 0, 0};
 }
@@ -33,7 +42,14 @@ void CaiRiu::update() {
             Vec3 p = cam->screen_to_world(Input::pointer_pixels(), Canvas::screen());
             object().set_position({p.x, p.y, object().position().z});
         }
-        if (Input::pointer_went_up()) release();
+        if (Input::pointer_went_down()) isFromPress = false;
+        if (Input::pointer_went_up()) {
+            const Vec2 at = Canvas::to_canvas(Input::pointer_pixels(), Canvas::screen());
+            if (isFromPress && within(UISystem::hit(at), holdArea.get()))
+                isFromPress = false;  // tapped out: the next touch strikes
+            else
+                release();
+        }
     }
     if (isDig) {
         isDig = false;

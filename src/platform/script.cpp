@@ -57,8 +57,13 @@ InputScript InputScript::parse(const std::string& text, const std::filesystem::p
             if (!s["drag"].is_string()) throw ContentError(file, p + "/drag", "expected an object path");
             step.kind = Step::Drag;
             step.path = s["drag"].get<std::string>();
-            if (!s.contains("to")) throw ContentError(file, p + "/to", "a drag needs \"to\": [fx, fy]");
-            step.point = read_pair(s["to"], file, p + "/to", -kMaxDragFraction, kMaxDragFraction);
+            if (s.contains("to_at")) {
+                step.point = read_pair(s["to_at"], file, p + "/to_at", 0, kMaxCanvasCoordinate);
+                step.to_canvas_point = true;
+            } else {
+                if (!s.contains("to")) throw ContentError(file, p + "/to", "a drag needs \"to\": [fx, fy] or \"to_at\": [x, y]");
+                step.point = read_pair(s["to"], file, p + "/to", -kMaxDragFraction, kMaxDragFraction);
+            }
         } else if (s.contains("key")) {
             if (!s["key"].is_string()) throw ContentError(file, p + "/key", "expected a key name");
             step.kind = Step::Key;
@@ -100,7 +105,7 @@ bool InputScript::begin_step(const Step& s, InputEvents& out, Vec2 screen) {
         drag_ticks_ = 0;
         phase_ = 1;
     } else {
-        to_ = {r.x + s.point.x * r.w, r.y + s.point.y * r.h};
+        to_ = s.to_canvas_point ? Canvas::to_pixels(s.point, screen) : Vec2{r.x + s.point.x * r.w, r.y + s.point.y * r.h};
         drag_ticks_ = kDragTicks;
         phase_ = kDragTicks + 1;
     }

@@ -4,6 +4,7 @@
 //   {"tap": "PATH"}              press at the centre of that object's rectangle, release next tick
 //   {"tap_at": [x, y]}           the same at a point in canvas coordinates
 //   {"drag": "PATH", "to": [fx, fy]}  from the object's centre to those fractions of its rectangle
+//   {"drag": "PATH", "to_at": [x, y]} from the object's centre to a point in canvas coordinates
 //   {"key": "Escape"}            press a key
 // PATH is the object's name path from the scene root joined by "/", or "**/name..." to match the
 // first object of that name at any depth.
@@ -20,7 +21,8 @@ public:
     struct Step {
         enum Kind { Tap, TapAt, Drag, Key } kind;
         std::string path;
-        Vec2 point;     // TapAt: canvas point; Drag: fractions of the rect
+        Vec2 point;     // TapAt: canvas point; Drag: fractions of the rect, or a canvas point
+        bool to_canvas_point = false;  // Drag: point is a canvas point ("to_at")
         std::string key;
         int after_ticks = 0;
     };

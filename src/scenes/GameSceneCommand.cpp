@@ -156,7 +156,16 @@ void buildHeroBar(Object* canvas, BuildHero& bar, Hud& hud) {
     }
     Object* axe = menu::add_icon_button(hud.bar, "btCaiRiu", "ui_btn_round_red", "icon_axe",
                                         {{kSlot, kSlot}, {first + step * BuildHero::kSlots, 2}});
+    // Out as the finger goes down, so the same press can drag it onto a hero; a tap leaves it
+    // out for the next touch. A click (the built-in player's) brings it out as well.
     bind(axe, &bar, &BuildHero::BtCaiRiu);
+    Handle<BuildHero> owner(&bar);
+    Handle<Button> button(axe->get<Button>());
+    axe->get<Button>()->on_down.push_back([owner, button] {
+        BuildHero* b = owner.get();
+        Button* bt = button.get();
+        if (b && bt && bt->interactable) b->BtCaiRiu();
+    });
     bar.bt_cai_riu = axe->handle();
 }
 
@@ -170,13 +179,16 @@ void buildAxe(const GameSceneRefs& refs, BuildHero& bar) {
     auto* s = axe->add<Sprite>();
     s->sprite = "icon_axe";
     s->size = {0.9f, 0.9f};
-    // The finger holds the handle's end; the blade's edge, which strikes, sits above it.
-    s->pivot = {0.33f, 0.13f};
+    // The blade's edge is under the finger, so what the player touches is what it strikes, on
+    // every lane up to the top one; the handle reaches away from the finger.
+    s->pivot = {0.45f, 0.77f};
     s->order = kAxeOrder;
+    // Held over the hero bar it must be seen, not hidden behind it.
+    s->overlay = true;
     animate(axe, "axe");
-    axe->add<CaiRiu>();
-    Object* edge = Engine::create("edge", axe);
-    edge->set_local_position({0.12f, 0.57f, 0});
+    axe->add<CaiRiu>()->holdArea = bar.bt_cai_riu ? bar.bt_cai_riu->parent()->handle() : Handle<Object>();
+    // The striking point: the blade's edge, at the axe's own position.
+    Engine::create("edge", axe);
     axe->set_active(false);
     bar.cai_riu = axe->handle();
 }

@@ -3,6 +3,8 @@
 #include "command/command_fixture.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
+#include "platform/draw.h"
+#include "platform/script.h"
 
 namespace lw::test {
 namespace {
@@ -137,6 +139,81 @@ TEST_F(BuildHeroTest, TheAxeRefundsTheSellValueAfterItsChopAndFreesTheCell) {
 
     place(0, 3, 2);
     EXPECT_NE(hero_on(3, 2), nullptr) << "the cell is free again";
+}
+
+// A hero on every lane, each taken off by a player's finger on it: the axe tapped out and then
+// brought down with a second tap, or dragged straight from its button. Whatever the window's shape,
+// exactly the touched hero goes, the top lane's included.
+TEST_F(BuildHeroTest, TheAxeStrikesExactlyTheHeroUnderTheFingerOnEveryLaneAndScreen) {
+    struct Screen {
+        const char* shape;
+        Vec2 size;  // one pixel per canvas unit, as the fixture's taps assume
+    };
+    constexpr int kCol = 3;
+    for (const Screen& sc : {Screen{"4:3", {1280, 960}}, Screen{"16:9", {1280, 720}}, Screen{"21:9", {1680, 720}}}) {
+        for (const bool dragged : {false, true}) {
+            SCOPED_TRACE(std::string(sc.shape) + (dragged ? ", dragged from the button" : ", tap then tap"));
+            Canvas::set_screen(sc.size);
+            play({kArcher});
+            coin().setStartCoin(100000);
+            for (int lane = 0; lane < 6; ++lane) place(0, lane, kCol);
+            for (int lane = 0; lane < 6; ++lane) {
+                SCOPED_TRACE("lane " + std::to_string(lane));
+                ASSERT_NE(hero_on(lane, kCol), nullptr) << "placed";
+                Handle<Object> struck = hero_on(lane, kCol)->object().handle();
+                const Vec2 px = Camera::main()->world_to_screen({cell_at(lane, kCol), 0}, sc.size);
+                const Vec2 at = Canvas::to_canvas(px, sc.size);
+                const std::string point = "[" + std::to_string(at.x) + ", " + std::to_string(at.y) + "]";
+                InputScript steps = InputScript::parse(
+                    dragged ? R"([{"drag": "**/btCaiRiu", "to_at": )" + point + "}]"
+                            : R"([{"tap": "**/btCaiRiu"}, {"tap_at": )" + point + ", \"after\": 0.1}]",
+                    "axe.json");
+                for (int i = 0; i < 100 && !steps.finished(); ++i) {
+                    InputEvents ev;
+                    ASSERT_TRUE(steps.fill(ev, sc.size)) << steps.error();
+                    Runner::step(ev);
+                }
+                tick(100);  // the chop, and the axe back
+                EXPECT_FALSE(static_cast<bool>(struck)) << "the touched hero is gone";
+                for (int other = 0; other < 6; ++other) {
+                    if (other == lane) continue;
+                    EXPECT_EQ(hero_on(other, kCol) != nullptr, other > lane) << "lane " << other;
+                }
+                EXPECT_TRUE(shown("btCaiRiu"));
+            }
+        }
+    }
+}
+
+// The countdown's Start button waits where a finger meant for a cell or a slot cannot meet it.
+TEST_F(BuildHeroTest, TheStartButtonCoversNoCellAndNoBarButtonAtEveryScreen) {
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (Vec2 screen : {Vec2{1280, 960}, Vec2{1280, 720}, Vec2{1680, 720}}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        Canvas::set_screen(screen);
+        play({kArcher});
+        ASSERT_TRUE(shown("btStartGame")) << "the countdown runs";
+        Rect start;
+        ASSERT_TRUE(screen_rect_of(*find("btStartGame"), screen, start));
+        EXPECT_GE(start.x, 0);
+        EXPECT_LE(start.x + start.w, screen.x) << "on screen";
+        int cells = 0;
+        for (int lane = 0; lane < 6; ++lane)
+            for (int col = 0; cell(lane, col); ++col, ++cells) {
+                Rect r;
+                ASSERT_TRUE(screen_rect_of(*cell(lane, col), screen, r));
+                EXPECT_FALSE(overlap(start, r)) << "cell " << lane << "," << col;
+            }
+        EXPECT_EQ(cells, 48);
+        for (Object* b : find("HeroBar")->children()) {
+            if (!b->get<Button>() || !b->active_in_hierarchy()) continue;
+            Rect r;
+            ASSERT_TRUE(screen_rect_of(*b, screen, r));
+            EXPECT_FALSE(overlap(start, r)) << b->name;
+        }
+    }
 }
 
 TEST_F(BuildHeroTest, TheAxeOverEmptyGroundComesStraightBack) {
