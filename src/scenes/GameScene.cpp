@@ -183,7 +183,9 @@ void add_map_hud(Object* canvas, GM_Map& map) {
     map.txt_time = add_text(time, "Start - 0", 54);
     time->set_active(false);
 
-    Object* start = ui("btStartGame", canvas, {240, 84}, {0.5f, 0}, {0.5f, 0}, {0, 196});
+    // Over the castle at the left: no cell the player may want to touch during the countdown lies
+    // under it, nor any button of the hero bar, at every window shape from 4:3 to 21:9.
+    Object* start = ui("btStartGame", canvas, {200, 84}, {0, 0.5f}, {0, 0.5f}, {24, -20});
     add_image(start, "ui_btn_green", true);
     map.btStartGame = start->add<Button>();
     EffectButton::add_to(*start);
