@@ -23,7 +23,8 @@ inline constexpr Sound kDeathPoof{"effect", 3, "death_poof"};
 inline constexpr Sound kAxeChop{"effect", 4, "axe_chop"};
 inline constexpr Sound kWallCollapse{"effect", 5, "wall_collapse"};
 inline constexpr Sound kNope{"effect", 6, "nope"};
-inline constexpr Sound kCoinDing{"effect", 7, "coin_ding"};
+// A tap the game turns down; 6 stays the ruby warning.
+inline constexpr Sound kRefused{"effect", 7, "refused"};
 inline constexpr Sound kReelStop{"effect", 8, "reel_stop"};
 inline constexpr Sound kReelTick{"effect", 9, "reel_tick"};
 inline constexpr Sound kReelWin{"effect", 10, "reel_win"};
@@ -38,7 +39,7 @@ inline constexpr Sound kAlarmFinalWave{"bg", 4, "alarm_final_wave"};
 
 // Every name above, for the check against the catalog.
 inline constexpr Sound kAll[] = {kClick,     kPluck,     kHeroPlaced,    kDeathPoof,    kAxeChop,       kWallCollapse, kNope,
-                                 kCoinDing,  kReelStop,  kReelTick,      kReelWin,      kStakeClink,    kResultChime,  kMusicMenu,
+                                 kRefused,   kReelStop,  kReelTick,      kReelWin,      kStakeClink,    kResultChime,  kMusicMenu,
                                  kMusicBattle, kJingleVictory, kJingleDefeat, kAlarmFinalWave};
 
 }  // namespace sounds

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/EffectRefuse.h"
 #include "audio/Sounds.h"
 #include "battle/Character.h"
 #include "battle/Field.h"
@@ -117,6 +118,7 @@ void BuildHero::SelectHero(int i) {
         isBuildHero = false;
         hideSelection();
         i_hero = -1;
+        if (Button* b = bt_hero[static_cast<size_t>(i)].get()) EffectRefuse::refuse(&b->object());
     }
 }
 
@@ -190,8 +192,9 @@ void BuildHero::digHero() {
     const BuiledHero* standing = cell ? heroAt(cell->position().xy()) : nullptr;
     if (standing) {
         start_routine(_digHero(cell->position().xy(), *standing));
-    } else if (cursor) {
-        cursor->setBackOrigin();
+    } else {
+        if (cursor) cursor->setBackOrigin();
+        EffectRefuse::refuse(bt_cai_riu.get());
     }
 }
 

@@ -160,9 +160,8 @@ Rect UIRect::canvas_rect() const { return frame_of(&object()).rect; }
 Vec2 UIRect::canvas_scale() const { return frame_of(&object()).scale; }
 
 void Button::click() {
-    if (!interactable) return;
     // Listeners may change the scene or this button; run a copy.
-    auto listeners = on_click;
+    auto listeners = interactable ? on_click : on_refused;
     for (auto& f : listeners) f();
 }
 

@@ -79,8 +79,11 @@ public:
     std::vector<std::function<void()>> on_click;
     std::vector<std::function<void()>> on_down;
     std::vector<std::function<void()>> on_up;
+    // Tapped while not interactable: the game may answer the refusal.
+    std::vector<std::function<void()>> on_refused;
     void add_listener(std::function<void()> f) { on_click.push_back(std::move(f)); }
-    void click();  // as if tapped: runs the click listeners when interactable
+    // As if tapped: runs the click listeners when interactable, the refusal listeners otherwise.
+    void click();
 };
 
 // A horizontal scrollbar: value 0..1; the handle jumps to where it is pressed and follows the drag.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/EffectRefuse.h"
 #include "audio/GM_Sound.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
@@ -270,6 +271,7 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     Object* done = menu::add_button(panel, "bt_Done", "ui_btn_green", {{150, 74}, {338, 214}});
     menu::add_text(done, "label", "GO", 40, {{140, 60}, {0, -4}});
     bind(done, &chose, &ChoseHero::bt_Done);
+    EffectRefuse::refuse_when_disabled(*done->get<Button>());  // GO with nobody chosen
     chose.bt_done = done->get<Button>();
 
     if (refs.enemy_preview)

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "audio/EffectRefuse.h"
 #include "audio/GM_Sound.h"
 #include "command/FloatingTextController.h"
 #include "foundation/SceneNames.h"
@@ -36,8 +37,10 @@ void add_level_button(Object* panel, int i) {
     const int col = i % kColumns, row = i / kColumns;
     const Vec2 at{(static_cast<float>(col) - (kColumns - 1) / 2.f) * kPitch.x, (static_cast<float>(row) - 2) * kPitch.y};
     Object* b = menu::add_button(panel, "btPlay" + std::to_string(i), "ui_level_locked", {{kButton, kButton}, at});
-    // Only the levels the list opens take a tap (and show press feedback).
+    // Only the levels the list opens take a tap (and show press feedback); a locked one answers
+    // with a refusal.
     b->get<Button>()->interactable = false;
+    EffectRefuse::refuse_when_disabled(*b->get<Button>());
     // The shield's face is highest a little above its middle; the number sits there.
     Text* label = menu::add_text(b, "label", std::to_string(i + 1), 38, {{kButton, 50}, {0, -8}});
     add_result_objects(&label->object());
