@@ -5,7 +5,12 @@
 #include "command/BuildHero.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
+#include "foundation/Campaign.h"
+#include "foundation/Data.h"
+#include "foundation/SceneNames.h"
+#include "platform/engine.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 namespace lw {
 
@@ -40,7 +45,15 @@ Routine StartGame::_toChoseHero() {
     co_await wait(kBeforePan);
     if (Object* cam = camera.get()) Tween::move_x(cam, kPreviewX, kPanOut, Ease::Linear);
     co_await wait(kPanOutAndRest);
-    if (Object* panel = panel_chose_hero.get()) panel->set_active(true);
+    if (Object* panel = panel_chose_hero.get()) {
+        panel->set_active(true);
+        // The back key leaves the choice for the world's level list, or for the home menu when
+        // the adventure world was started from there.
+        BackKey::opened(panel, [] {
+            play_sound(sounds::kClick);
+            Engine::load_scene(Data::getMap() == kAdventureWorld ? scene_names::kHome : scene_names::kMap);
+        });
+    }
 }
 
 Routine StartGame::_backPlay() {

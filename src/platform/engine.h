@@ -56,7 +56,9 @@ public:
     // Destroyed at the end of the tick, with its children.
     static void destroy(Object* obj);
     static const std::vector<Object*>& roots();   // the current scene's root objects, in order
-    static Object* find(std::string_view path);   // "a/b/c" from a root; "**/name" at any depth
+    // "a/b/c" from a root; "**/name" (or "**/name/c") at any depth: the first one on screen, or
+    // else the first one.
+    static Object* find(std::string_view path);
     static Object* find_template(std::string_view name);
 
     // --- the loop

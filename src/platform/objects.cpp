@@ -369,17 +369,21 @@ Object* Engine::find(std::string_view path) {
         std::string_view rest = path.substr(3);
         size_t slash = rest.find('/');
         std::string_view first = rest.substr(0, slash);
+        // The first match on screen wins: a hidden popup's button of the same name as a shown
+        // one's must not take the tap. With none on screen, the first match at all.
+        Object* hidden = nullptr;
         std::vector<Object*> stack(s.roots.rbegin(), s.roots.rend());
         while (!stack.empty()) {
             Object* o = stack.back();
             stack.pop_back();
             if (o->name == first) {
-                if (slash == std::string_view::npos) return o;
-                if (Object* f = o->find(rest.substr(slash + 1))) return f;
+                Object* f = slash == std::string_view::npos ? o : o->find(rest.substr(slash + 1));
+                if (f && f->active_in_hierarchy()) return f;
+                if (f && !hidden) hidden = f;
             }
             for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
         }
-        return nullptr;
+        return hidden;
     }
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);

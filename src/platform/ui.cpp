@@ -19,6 +19,25 @@ UIState& U() {
     return s;
 }
 
+struct BackEntry {
+    Handle<Object> popup;
+    std::function<void()> close;
+};
+struct BackState {
+    BackState() { open.reserve(16); }
+    std::vector<BackEntry> open;  // the last opened at the back
+    Handle<Object> screen_owner;
+    std::function<void()> screen_back;
+};
+BackState& B() {
+    static BackState s;
+    return s;
+}
+bool still_open(const BackEntry& e) {
+    const Object* o = e.popup.get();
+    return o && o->active_in_hierarchy() && !o->is_destroyed();
+}
+
 struct Frame {
     Rect rect;    // scaled rect on the canvas
     Vec2 scale;   // accumulated scale
@@ -185,7 +204,57 @@ void Scrollbar::place_handle() {
 }
 
 void UISystem::install() {
-    Engine::systems().ui_events = [] { route_pointer(); };
+    BackKey::reset();
+    Engine::systems().ui_events = [] {
+        route_pointer();
+        if (Input::key_down("Escape")) BackKey::press();
+    };
+}
+
+void BackKey::opened(Object* popup, std::function<void()> close) {
+    if (!popup) return;
+    closed(popup);
+    B().open.push_back({popup->handle(), std::move(close)});
+}
+
+void BackKey::closed(Object* popup) {
+    auto& open = B().open;
+    open.erase(std::remove_if(open.begin(), open.end(), [popup](const BackEntry& e) { return e.popup.get() == popup; }),
+               open.end());
+}
+
+bool BackKey::is_open(const Object* popup) {
+    for (const BackEntry& e : B().open)
+        if (e.popup.get() == popup && still_open(e)) return true;
+    return false;
+}
+
+void BackKey::set_screen_back(Object* owner, std::function<void()> back) {
+    B().screen_owner = owner ? owner->handle() : Handle<Object>();
+    B().screen_back = std::move(back);
+}
+
+void BackKey::press() {
+    auto& s = B();
+    while (!s.open.empty() && !still_open(s.open.back())) s.open.pop_back();
+    if (!s.open.empty()) {
+        if (!s.open.back().close) return;  // it has to be answered, not dismissed
+        // Off the list before it runs: the close may open another popup.
+        std::function<void()> close = std::move(s.open.back().close);
+        s.open.pop_back();
+        close();
+        return;
+    }
+    if (s.screen_owner && s.screen_back) {
+        std::function<void()> back = s.screen_back;  // it may change the screen
+        back();
+    }
+}
+
+void BackKey::reset() {
+    B().open.clear();
+    B().screen_owner.reset();
+    B().screen_back = nullptr;
 }
 
 Object* UISystem::hit(Vec2 pt) {

@@ -103,6 +103,26 @@ private:
     float value_ = 1;
 };
 
+// The back key (Escape; the phone's back key arrives as Escape too) closes the top-most open
+// popup that can be closed, or else takes the screen's own way back. A popup, panel or overlay
+// joins with one call when it opens:
+//     BackKey::opened(popup, [h = Handle<Thing>(this)] { if (h) h->close(); });
+// and leaves by itself once it is hidden or destroyed (or at once through closed()). The last one
+// opened is on top. One opened with no close action (a result that must be taken) cannot be
+// closed, and the back key does nothing while it is on top.
+class BackKey {
+public:
+    static void opened(Object* popup, std::function<void()> close);
+    static void closed(Object* popup);
+    static bool is_open(const Object* popup);
+    // What the back key does while no popup is open, for as long as owner (a screen's manager)
+    // lives.
+    static void set_screen_back(Object* owner, std::function<void()> back);
+    // The key went down: the UI system calls this in the tick's input phase.
+    static void press();
+    static void reset();
+};
+
 // Pointer routing and the canvas hit test; install() registers it with the engine.
 class UISystem {
 public:

@@ -288,8 +288,13 @@ Object* popupPanel(Object* canvas, const char* name, const char* panel_sprite, V
     return &panel->object();
 }
 
-Object* roundButton(Object* parent, const char* name, const char* face, const char* icon, Vec2 pos) {
-    return menu::add_icon_button(parent, name, face, icon, {{100, 100}, pos});
+// A popup's round button, its icon explained by a short word under it.
+Object* roundButton(Object* parent, const char* name, const char* face, const char* icon, Vec2 pos, const char* caption) {
+    Object* b = menu::add_icon_button(parent, name, face, icon, {{100, 100}, pos});
+    Text* t = menu::add_text(b, "caption", caption, 22, {{130, 30}, {0, 66}});
+    t->color = Color::rgba8(90, 52, 24);
+    t->outline_width = 0;
+    return b;
 }
 
 void levelLine(Object* panel, float y, Handle<Text>& number) {
@@ -302,10 +307,23 @@ void levelLine(Object* panel, float y, Handle<Text>& number) {
 void buildPause(Object* canvas, PopupGame& popups) {
     Object* panel = popupPanel(canvas, "popup_pause", "ui_panel_small", {600, 360});
     popups.popup_pause = panel->parent()->handle();
-    menu::add_ribbon(panel, "Paused", {{480, 104}, {0, -176}});
-    bind(roundButton(panel, "btMenu", "ui_btn_round_blue", "icon_home", {-150, 30}), &popups, &PopupGame::btMenu);
-    bind(roundButton(panel, "btResume", "ui_btn_round_green", "icon_play", {0, 30}), &popups, &PopupGame::btResume);
-    bind(roundButton(panel, "btReplay", "ui_btn_round_yellow", "icon_replay", {150, 30}), &popups, &PopupGame::btReplay);
+    Object* pause = menu::add_ui(panel, "pause", {{600, 360}});
+    popups.pause_content = pause->handle();
+    menu::add_ribbon(pause, "Paused", {{480, 104}, {0, -176}});
+    bind(roundButton(pause, "btMenu", "ui_btn_round_blue", "icon_home", {-150, 10}, "Home"), &popups, &PopupGame::btAskMenu);
+    bind(roundButton(pause, "btResume", "ui_btn_round_green", "icon_play", {0, 10}, "Resume"), &popups, &PopupGame::btResume);
+    bind(roundButton(pause, "btReplay", "ui_btn_round_yellow", "icon_replay", {150, 10}, "Replay"), &popups, &PopupGame::btAskReplay);
+
+    // Home and Replay ask first, in the same popup.
+    Object* leave = menu::add_ui(panel, "leave", {{600, 360}});
+    popups.leave_content = leave->handle();
+    menu::add_ribbon(leave, "Paused", {{480, 104}, {0, -176}});
+    Text* q = menu::add_text(leave, "txt_leave", "Leave the battle?", 36, {{520, 50}, {0, -70}});
+    q->color = Color::rgba8(90, 52, 24);
+    q->outline_width = 0;
+    bind(roundButton(leave, "btLeaveYes", "ui_btn_round_red", "icon_check", {-100, 30}, "Leave"), &popups, &PopupGame::btLeaveYes);
+    bind(roundButton(leave, "btLeaveNo", "ui_btn_round_green", "icon_close", {100, 30}, "Stay"), &popups, &PopupGame::btLeaveNo);
+    leave->set_active(false);
 }
 
 void buildHelp(Object* canvas, PopupGame& popups) {
@@ -321,7 +339,7 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                              27, {{680, 300}, {0, -10}});
     t->color = Color::rgba8(70, 40, 20);
     t->outline_width = 0;
-    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 196}), &popups, &PopupGame::hideHelp);
+    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 186}, "Got it"), &popups, &PopupGame::hideHelp);
 }
 
 // The leaving buttons of a finished battle; the shop and the betting game wait only here, so a
@@ -333,12 +351,12 @@ void leavingButtons(Object* panel, PopupGame& popups, float y, bool with_next) {
         x += 120;
         return at;
     };
-    bind(roundButton(panel, "btMenu", "ui_btn_round_blue", "icon_home", {next_x(), y}), &popups, &PopupGame::btMenu);
-    bind(roundButton(panel, "btShop", "ui_btn_round_yellow", "icon_shop", {next_x(), y}), &popups, &PopupGame::btShop);
-    bind(roundButton(panel, "btBet", "ui_btn_round_yellow", "icon_bet", {next_x(), y}), &popups, &PopupGame::btBet);
-    bind(roundButton(panel, "btReplay", "ui_btn_round_blue", "icon_replay", {next_x(), y}), &popups, &PopupGame::btReplay);
+    bind(roundButton(panel, "btMenu", "ui_btn_round_blue", "icon_home", {next_x(), y}, "Home"), &popups, &PopupGame::btMenu);
+    bind(roundButton(panel, "btShop", "ui_btn_round_yellow", "icon_shop", {next_x(), y}, "Heroes"), &popups, &PopupGame::btShop);
+    bind(roundButton(panel, "btBet", "ui_btn_round_yellow", "icon_bet", {next_x(), y}, "Bet"), &popups, &PopupGame::btBet);
+    bind(roundButton(panel, "btReplay", "ui_btn_round_blue", "icon_replay", {next_x(), y}, "Replay"), &popups, &PopupGame::btReplay);
     if (with_next)
-        bind(roundButton(panel, "btNext", "ui_btn_round_green", "icon_next", {next_x(), y}), &popups, &PopupGame::btNext);
+        bind(roundButton(panel, "btNext", "ui_btn_round_green", "icon_next", {next_x(), y}, "Next"), &popups, &PopupGame::btNext);
 }
 
 Object* revealed(Object* parent, const char* name, const Place& at) {

@@ -41,10 +41,11 @@ void GM_Home::awake() {
     // Once every adventure level is won the button replays the last one, and says so.
     if (Text* t = txt_lv_adventure.get()) t->text = "Level " + std::to_string(next_playable_level(kAdventureWorld) + 1);
     play_music(sounds::kMusicMenu);
-}
-
-void GM_Home::update() {
-    if (Input::key_down("Escape")) showQuit();
+    // With no popup open the back key asks whether to quit.
+    Handle<GM_Home> self(this);
+    BackKey::set_screen_back(&object(), [self] {
+        if (GM_Home* h = self.get()) h->showQuit();
+    });
 }
 
 void GM_Home::remap(const CloneMap& m) {
@@ -132,6 +133,18 @@ Routine GM_Home::_showPopup(TYPE_POPUP type) {
     Object* p = popup(type);
     if (!p) co_return;
     p->set_active(true);
+    // The back key closes the options and the worlds as their buttons do; on the quit popup it
+    // shows the popup again, as the back key always has there.
+    Handle<GM_Home> self(this);
+    BackKey::opened(p, [self, type] {
+        GM_Home* h = self.get();
+        if (!h) return;
+        switch (type) {
+            case TYPE_POPUP::OPTION: h->btOK(); break;
+            case TYPE_POPUP::WORLD: h->hideSelectWorld(); break;
+            case TYPE_POPUP::QUIT: h->showQuit(); break;
+        }
+    });
     Tween::scale(p, {1, 1, 1}, kShowSeconds, Ease::OutBounce);
     co_await wait(kShowSeconds);
     if (Object* bg = bg_popup.get()) bg->set_active(true);
@@ -141,6 +154,7 @@ Routine GM_Home::_hidePopup(TYPE_POPUP type) {
     play_sound(sounds::kClick);
     Object* p = popup(type);
     if (!p) co_return;
+    BackKey::closed(p);
     Tween::scale(p, {0, 0, 0}, kHideSeconds, Ease::Linear);
     co_await wait(kHideSeconds);
     // Looked up again: no pointer to a scene object is kept across a wait.

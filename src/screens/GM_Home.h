@@ -30,7 +30,6 @@ public:
     Handle<Image> imgBarSound;
 
     void awake() override;
-    void update() override;
     void remap(const CloneMap& m) override;
 
     void btPlay(const std::string& scene);

@@ -38,6 +38,11 @@ void setText(const Handle<Text>& h, int value) {
 void PopupGame::awake() {
     ins = this;
     BattleLink<BattlePopups>::announce<PopupGame>();
+    // With no popup open the back key pauses the battle; the pause popup's own entry resumes it.
+    Handle<PopupGame> self(this);
+    BackKey::set_screen_back(&object(), [self] {
+        if (PopupGame* p = self.get()) p->pauseOrResume();
+    });
     mapId = Data::getMap();
     cur_lv = Data::getCurLevel();
     if (Button* b = bt_speed.get()) lock_speed = b->object().child(0);
@@ -68,18 +73,29 @@ void PopupGame::Defeat() {
 }
 
 void PopupGame::Pause() {
-    if (!isDecided) start_routine(_pause());
+    if (!isDecided) showing = start_routine(_pause());
+}
+
+void PopupGame::pauseOrResume() {
+    if (Time::time_scale() == 0 || BackKey::is_open(popup_pause.get()))
+        btResume();
+    else
+        Pause();
 }
 
 void PopupGame::btResume() {
     play_sound(sounds::kClick);
+    stop_routine(showing);
     start_routine(_hidePause());
 }
 
 void PopupGame::showHelp() {
-    if (!isDecided) start_routine(_showHelp());
+    if (!isDecided) showing = start_routine(_showHelp());
 }
-void PopupGame::hideHelp() { start_routine(_hideHelp()); }
+void PopupGame::hideHelp() {
+    stop_routine(showing);
+    start_routine(_hideHelp());
+}
 
 void PopupGame::onClickBtSpeed() {
     if (!isSpeed) {
@@ -112,6 +128,43 @@ void PopupGame::btNext() {
 }
 
 void PopupGame::btReplay() { leave(scene_names::kGame, true); }
+
+void PopupGame::btAskMenu() { askLeave(false); }
+void PopupGame::btAskReplay() { askLeave(true); }
+
+void PopupGame::askLeave(bool replay) {
+    play_sound(sounds::kClick);
+    leaveReplays = replay;
+    showPauseFace(true);
+}
+
+void PopupGame::btLeaveYes() {
+    if (leaveReplays)
+        btReplay();
+    else
+        btMenu();
+}
+
+void PopupGame::btLeaveNo() {
+    play_sound(sounds::kClick);
+    showPauseFace(false);
+}
+
+// One popup with two faces: the question replaces the pause, never a second popup over it. The
+// back key answers the question with no, and the pause with resume.
+void PopupGame::showPauseFace(bool asking) {
+    show(pause_content, !asking);
+    show(leave_content, asking);
+    Handle<PopupGame> self(this);
+    BackKey::opened(popup_pause.get(), [self, asking] {
+        if (PopupGame* p = self.get()) {
+            if (asking)
+                p->btLeaveNo();
+            else
+                p->btResume();
+        }
+    });
+}
 void PopupGame::btShop() { leave(scene_names::kShop, false); }
 void PopupGame::btBet() { leave(scene_names::kBet, false); }
 
@@ -125,6 +178,14 @@ void PopupGame::setActiveBtSpeed() {
 
 Routine PopupGame::_showPopup(Handle<Object> popup) {
     show(popup, true);
+    if (popup == popup_pause) {
+        showPauseFace(false);
+    } else {
+        Handle<PopupGame> self(this);
+        BackKey::opened(popup.get(), [self] {
+            if (PopupGame* p = self.get()) p->hideHelp();
+        });
+    }
     if (Object* p = popup.get()) Tween::scale(p, kShown, kSmallIn, Ease::Linear);
     co_await wait(kSmallIn);
     // The battle was decided while this popup came in: stopping time now would freeze the
@@ -143,6 +204,8 @@ Routine PopupGame::_showPopup(Handle<Object> popup) {
 
 // Time runs again before the popup shrinks, or the shrinking would never finish.
 Routine PopupGame::_hidePopup(Handle<Object> popup) {
+    // It stays active at scale 0, so it leaves the back key's list here.
+    BackKey::closed(popup.get());
     Time::set_time_scale(1);
     if (Object* p = popup.get()) Tween::scale(p, kHidden, kSmallOut, Ease::Linear);
     co_await wait(kSmallOut);
@@ -170,6 +233,7 @@ Routine PopupGame::_victory() {
     setText(txt_coin_win, win_gold);
 
     show(popup_victory, true);
+    BackKey::opened(popup_victory.get(), nullptr);  // a result is taken through its buttons
     if (Object* p = popup_victory.get()) Tween::scale(p, kShown, kBigIn, Ease::Linear);
     co_await wait(kBigIn);
 
@@ -187,6 +251,7 @@ Routine PopupGame::_victory() {
 Routine PopupGame::_defeat() {
     setText(txt_lv_lose, cur_lv + 1);
     show(popup_defeat, true);
+    BackKey::opened(popup_defeat.get(), nullptr);
     if (Object* p = popup_defeat.get()) Tween::scale(p, kShown, kBigIn, Ease::OutBounce);
     co_await wait(kBigIn);
     play_sound(sounds::kJingleDefeat);

@@ -35,6 +35,10 @@ public:
     // The in-battle controls that a finished battle takes away, so nothing can pause or leave in
     // the middle of the reward: pause, help, speed.
     std::vector<Handle<Object>> battleControls;
+    // The pause popup's two faces: the pause itself, and the question its Home and Replay buttons
+    // ask before the battle is left.
+    Handle<Object> pause_content;
+    Handle<Object> leave_content;
 
     static inline Handle<PopupGame> ins;
 
@@ -63,6 +67,12 @@ public:
     void btReplay();
     void btShop();
     void btBet();
+    // The pause popup's Home and Replay: "Leave the battle?" takes the popup's place; yes leaves
+    // as btMenu or btReplay would, no (or the back key) shows the pause again.
+    void btAskMenu();
+    void btAskReplay();
+    void btLeaveYes();
+    void btLeaveNo();
     void showvideoAds();
     void setActiveBtSpeed();
 
@@ -76,6 +86,11 @@ private:
     Routine _showPopup(Handle<Object> popup);
     Routine _hidePopup(Handle<Object> popup);
     void hideBattleControls();
+    void askLeave(bool replay);
+    void showPauseFace(bool asking);
+    void pauseOrResume();
+    bool leaveReplays = false;
+    RoutineId showing = 0;  // the pause or help entrance still running
     void leave(const char* scene, bool normal_speed);
     std::string outcomeLine(const char* result, int stars) const;
 

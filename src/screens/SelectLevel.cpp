@@ -15,6 +15,11 @@
 namespace lw {
 
 void SelectLevel::awake() {
+    // The back key goes home, as the back button does.
+    Handle<SelectLevel> self(this);
+    BackKey::set_screen_back(&object(), [self] {
+        if (SelectLevel* s = self.get()) s->btBack();
+    });
     int w = Data::getMap();
     lv = std::clamp(Data::getLevel(w), 0, kLevelsPerWorld);
     Object* panel = panel_lv.get();

@@ -40,6 +40,7 @@ TEST_F(HelpTest, TheFirstBattlePointsAtASlotThenAtACellAndStopsForGoodAtTheFirst
     tap("btPause");
     tick(20);
     tap("btReplay");
+    tap("btLeaveYes");
     tick();
     to_selection();
     choose({kArcher});
@@ -54,6 +55,7 @@ TEST_F(HelpTest, ABattleLeftBeforeAnyPlacementTeachesAgainNextTime) {
     tap("btPause");
     tick(20);
     tap("btReplay");
+    tap("btLeaveYes");
     tick();
     to_selection();
     choose({kArcher});
