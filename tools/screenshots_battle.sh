@@ -21,7 +21,7 @@ shot() {
 shot selection 420 0 --script "$root/tools/scripts/battle_selection.json"
 # Mid-battle: a shooter on every lane, the first wave coming, the dearer slots waiting for gold.
 shot battle_hud 1500 0 --autoplay
-# ended NAME LEVEL ARGS...: the tick at which that battle reports its end (--until end).
+# ended NAME LEVEL ARGS...: the tick at which that battle was won or lost (--until end).
 ended() {
     local name="$1" level="$2"
     shift 2
@@ -29,8 +29,8 @@ ended() {
         --until end --frames 100000 "$@" 2>/dev/null | sed -n 's/.*"ticks":\([0-9]*\)}.*/\1/p'
 }
 
-# The built-in player wins level 1; the victory reports at once and its stars are out 1.3 s of
-# double-speed game time later.
+# The built-in player wins level 1; its report names the tick of the win, and the stars are out
+# 1.3 s of double-speed game time later.
 won=$(ended victory 0 --autoplay)
 shot victory $((won + 80)) 0 --autoplay
 # Nobody defends level 6; the defeat reports the tick it was lost, and its popup has opened 0.3 s

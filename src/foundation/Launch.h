@@ -18,9 +18,9 @@ struct LaunchOptions {
 };
 
 struct Launch {
-    // Set once a battle has reached its end (the victory popup has credited its rubies, or the
-    // defeat popup has finished opening): one line of JSON describing the battle at the tick it
-    // was won or lost.
+    // Set once a battle's result popup is done (the victory popup has opened and shown its stars,
+    // the defeat popup has opened): one line of JSON describing the battle at the tick it was won
+    // or lost.
     static inline std::optional<std::string> battle_outcome;
 
     static void reset() { battle_outcome.reset(); }

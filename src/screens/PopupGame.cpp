@@ -228,7 +228,8 @@ Routine PopupGame::_victory() {
     // Paid with the stars and the next level, before the entrance: whatever happens while the
     // popup opens, the reward it shows is already in the wallet.
     Data::saveRubyWin(win_gold);
-    Launch::battle_outcome = outcomeLine("victory", stars);
+    // Described as won, told once the popup has opened and shown its stars.
+    pendingOutcome = outcomeLine("victory", stars);
     setText(txt_lv_win, cur_lv + 1);
     setText(txt_coin_win, win_gold);
 
@@ -246,6 +247,7 @@ Routine PopupGame::_victory() {
         if (Object* o = s.get()) Tween::scale(o, kShown, kStarIn, Ease::OutBounce);
         co_await wait(kStarIn);
     }
+    Launch::battle_outcome = std::move(pendingOutcome);
 }
 
 Routine PopupGame::_defeat() {

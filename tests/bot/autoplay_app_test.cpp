@@ -51,7 +51,11 @@ TEST_F(AutoplayAppTest, TheBuiltInPlayerWinsTheFirstLevelAndIsPaid) {
     const nlohmann::json level = level0(0);
     int monsters = 0;
     for (const auto& w : level["wave"]) monsters += w["monsterNumber"].get<int>();
-    ASSERT_EQ(run("--scene Game --world 0 --level 0 --autoplay --until end --frames 40000"), 0);
+    ASSERT_EQ(run("--scene Game --world 0 --level 0 --autoplay --until end --frames 40000 --print-tree"), 0);
+    // It stops once the victory popup is done: its last star is out.
+    const size_t star = out.find(" star_2");
+    ASSERT_NE(star, std::string::npos) << out;
+    EXPECT_EQ(out.substr(star, out.find('\n', star) - star), " star_2") << "the third star is shown, not inactive";
     const std::smatch m = report(kReport);
     ASSERT_FALSE(m.empty()) << out;
     EXPECT_EQ(m[1], "0");

@@ -136,11 +136,7 @@ TEST_F(PopupGameTest, AVictoryWithEveryWallStandingStoresFivePaysThreeTimesTheRe
     EXPECT_EQ(text_of("popup_victory/panel/txt_level"), "1");
     EXPECT_EQ(text_of("txt_coin_win"), std::to_string(reward));
     EXPECT_FALSE(shown("bt_VideAds"));
-    ASSERT_TRUE(Launch::battle_outcome);
-    EXPECT_TRUE(std::regex_match(*Launch::battle_outcome,
-                                 std::regex(R"(\{"world":0,"level":0,"result":"victory","stars":3,"waves":0,)"
-                                            R"("monsters_killed":0,"heroes_placed":0,"game_seconds":[0-9.]+,"ticks":[0-9]+\})")))
-        << *Launch::battle_outcome;
+    const std::string won_at = std::to_string(Time::frame_count());
 
     tick(29);
     EXPECT_FALSE(shown("eff_win"));
@@ -151,10 +147,18 @@ TEST_F(PopupGameTest, AVictoryWithEveryWallStandingStoresFivePaysThreeTimesTheRe
     EXPECT_EQ(one_shots("jingle_victory"), 1);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(stars_shown(), i + 1);
+        EXPECT_FALSE(Launch::battle_outcome) << "told once the popup is done";
         tick(20);
     }
     EXPECT_EQ(stars_shown(), 5);
     EXPECT_EQ(star(4)->local_scale(), Vec3(1, 1, 1));
+    // The battle as it was won, not as it stands when the stars are out.
+    ASSERT_TRUE(Launch::battle_outcome);
+    EXPECT_TRUE(std::regex_match(*Launch::battle_outcome,
+                                 std::regex(R"(\{"world":0,"level":0,"result":"victory","stars":3,"waves":0,)"
+                                            R"("monsters_killed":0,"heroes_placed":0,"game_seconds":[0-9.]+,"ticks":)" +
+                                            won_at + "\\}")))
+        << *Launch::battle_outcome;
 }
 
 TEST_F(PopupGameTest, AVictoryAfterAWallFellStoresFourUnlessBetterIsStored) {
