@@ -1,6 +1,9 @@
 #include "app/cli.h"
 
 #include <charconv>
+#include <string>
+
+#include "foundation/Campaign.h"
 
 namespace lw {
 
@@ -29,7 +32,7 @@ std::string cli_usage() {
            "  --dump-settings       print every stored key as key<TAB>type<TAB>value and exit\n"
            "  --script FILE         play input steps from a JSON file\n"
            "  --log FILE            also write the log to FILE\n"
-           "  --world W --level L   store the current world and level before the first scene\n"
+           "  --world W --level L   store the current world (0-4) and level (0-54) before the first scene\n"
            "  --autoplay [idle]     a built-in player plays the battle (idle: chooses one hero, places none)\n"
            "  --until end           stop once the battle's victory or defeat popup is done; print its result\n"
            "  --help                this text\n"
@@ -104,12 +107,17 @@ CliResult parse_cli(const std::vector<std::string>& args) {
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--world" || a == "--level") {
+            // Only what the campaign holds: a battle of a level that does not exist cannot be
+            // played, stored or shown.
+            const bool world = a == "--world";
+            const int last = world ? kWorldCount - 1 : kLastLevel;
             int n;
             if (need(i, a, v)) {
-                if (!parse_number(v, n) || n < 0)
-                    r.error = a + " needs a whole number, 0 or more, not \"" + v + "\"";
+                if (!parse_number(v, n) || n < 0 || n > last)
+                    r.error = a + " needs a whole number from 0 to " + std::to_string(last) + ", not \"" + v + "\"" +
+                              (world ? " (worlds 0 to 3 are on the world map, 4 is the adventure)" : "");
                 else
-                    (a == "--world" ? o.world : o.level) = n;
+                    (world ? o.world : o.level) = n;
             }
         } else if (a == "--autoplay") {
             o.autoplay = AutoplayMode::Play;

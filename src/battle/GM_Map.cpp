@@ -10,6 +10,7 @@
 #include "battle/Field.h"
 #include "battle/Monster.h"
 #include "foundation/Data.h"
+#include "foundation/Saturate.h"
 #include "foundation/SmartPool.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
@@ -86,7 +87,7 @@ void GM_Map::Initialize() {
 }
 
 int GM_Map::getEnemyInWave(int _wave) const {
-    return level().wave[static_cast<size_t>(_wave)].monsterNumber + lose_enemy;
+    return saturated_add(level().wave[static_cast<size_t>(_wave)].monsterNumber, lose_enemy);
 }
 
 void GM_Map::getArrMonster(std::string_view str, std::vector<int>& out) {

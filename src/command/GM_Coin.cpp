@@ -4,6 +4,7 @@
 
 #include "command/BuildHero.h"
 #include "foundation/Data.h"
+#include "foundation/Saturate.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -34,7 +35,7 @@ void GM_Coin::setStartCoin(int coin) {
 }
 
 void GM_Coin::AddCoin(int coin) {
-    total_gold += coin;
+    total_gold = saturated_add(total_gold, coin);
     start_routine(_addCoin(coin));
 }
 
@@ -47,26 +48,26 @@ void GM_Coin::GoldEndWave(int wave) {
 }
 
 void GM_Coin::saveCoin() {
-    Settings::set_int(Data::str_coin, Settings::get_int(Data::str_coin, 0) + return_coin);
+    Settings::set_int(Data::str_coin, saturated_add(Settings::get_int(Data::str_coin, 0), return_coin));
     Settings::flush();
 }
 
 // Each routine moves the counter by exactly its own amount, so however many overlap the counter
 // ends on the spendable gold.
 Routine GM_Coin::_addCoin(int coin) {
-    return_coin += coin;
+    return_coin = saturated_add(return_coin, coin);
     if (BuildHero* bar = BuildHero::ins.get()) bar->checkMoneyBuyHero();
     for (int i = 0; i < coin; ++i) {
-        ++cur_coin;
+        cur_coin = saturated_add(cur_coin, 1);
         showCoin();
         co_await wait(kCounterStep);
     }
 }
 
 Routine GM_Coin::_truCoin(int coin) {
-    return_coin -= coin;
+    return_coin = saturated(int64_t{return_coin} - coin);
     for (int i = 0; i < coin; ++i) {
-        --cur_coin;
+        cur_coin = saturated_add(cur_coin, -1);
         showCoin();
         co_await wait(kCounterStep);
     }
@@ -74,7 +75,7 @@ Routine GM_Coin::_truCoin(int coin) {
 
 Routine GM_Coin::_coinByTime() {
     while (isCoinByTime) {
-        total_gold += 1;
+        total_gold = saturated_add(total_gold, 1);
         start_routine(_addCoin(1));
         co_await wait(kIncomeInterval);
     }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "foundation/Campaign.h"
+#include "foundation/Saturate.h"
 #include "platform/settings.h"
 
 namespace lw {
@@ -35,10 +37,13 @@ void Data::saveRubyWin(int win_ruby) {
     Settings::set_int("ruby", clamp_ruby(int64_t{getRuby()} + win_ruby, std::numeric_limits<int32_t>::min()));
 }
 
-int Data::getMap() { return Settings::get_int("map", 0); }
+// The one place a stored world or level is brought into the campaign: a save that names one that
+// does not exist (damaged, or written by hand) is read as the nearest that does, by every screen
+// and the battle alike, so what is played, stored and shown is always the same level.
+int Data::getMap() { return std::clamp(Settings::get_int("map", 0), 0, kWorldCount - 1); }
 void Data::setMap(int map) { Settings::set_int("map", map); }
 
-int Data::getCurLevel() { return Settings::get_int("cur_level", 0); }
+int Data::getCurLevel() { return std::clamp(Settings::get_int("cur_level", 0), 0, kLastLevel); }
 void Data::setCurLevel(int level) { Settings::set_int("cur_level", level); }
 
 int Data::getLevel(int world) { return Settings::get_int(level_key(world), 0); }
@@ -49,7 +54,7 @@ void Data::setStarByLevel(int world, int lv, int star) { Settings::set_int(star_
 
 // A single defeat already reads as 2, so the stored streak runs 0, 1, 3, 4, ... while the monster
 // bonus it reports runs 0, 2, 3, 4, ...
-void Data::setLose() { Settings::set_int("m_lose", getLose() + 1); }
+void Data::setLose() { Settings::set_int("m_lose", saturated_add(getLose(), 1)); }
 
 int Data::getLose() {
     int stored = Settings::get_int("m_lose", 0);
@@ -60,6 +65,6 @@ void Data::resetLose() { Settings::set_int("m_lose", 0); }
 
 bool Data::IsSpeed() { return Settings::get_int("is_speed", 0) < kFreeSpeedBattles; }
 
-void Data::setClickSpeed() { Settings::set_int("is_speed", Settings::get_int("is_speed", 0) + 1); }
+void Data::setClickSpeed() { Settings::set_int("is_speed", saturated_add(Settings::get_int("is_speed", 0), 1)); }
 
 }  // namespace lw

@@ -9,6 +9,7 @@
 #include "command/BuildHero.h"
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
+#include "foundation/Saturate.h"
 #include "foundation/Launch.h"
 #include "foundation/SceneNames.h"
 #include "platform/engine.h"
@@ -221,7 +222,7 @@ Routine PopupGame::_victory() {
     const GM_Map* map = GM_Map::ins.get();
     const int stars = map ? map->WinStar() : 3;
     const int reward = map ? map->WinGold() : 0;
-    win_gold = stars * reward;
+    win_gold = saturated_mul(stars, reward);
     const int star_value = stars + kStarValueBonus;
     if (Data::getStarByLevel(mapId, cur_lv) < star_value) Data::setStarByLevel(mapId, cur_lv, star_value);
     if (Data::getLevel(mapId) <= cur_lv && cur_lv <= kLastLevel) Data::setLevel(mapId, cur_lv + 1);

@@ -192,6 +192,34 @@ TEST_F(PopupGameTest, AWinOpensTheNextLevelOnlyFromTheFrontier) {
     }
 }
 
+// A save that names a world and level the campaign does not hold (damaged, or edited by hand): the
+// battle, the result popup and the stored result all agree on the nearest level that exists.
+TEST_F(PopupGameTest, AnOutOfRangeStartIsPlayedStoredAndShownAsTheNearestLevel) {
+    Settings::set_int("map", 9);
+    Settings::set_int("cur_level", 2147483647);
+    Settings::set_int("lv_4", 2147483647);
+    Settings::set_int("m_lose", 2147483647);
+    Settings::set_int("ruby", 2147483647);
+    open(scene_names::kGame);
+    to_selection();
+    EXPECT_EQ(text_of("panel_chose_hero/txt_level"), "Lv 55");
+    choose({kArcher});
+    confirm();
+    EXPECT_EQ(map().world, 4);
+    EXPECT_EQ(map().currentLevel, 54);
+    EXPECT_GT(map().getEnemyInWave(0), 0) << "a huge defeat streak saturates, it does not wrap";
+    win();
+    tick(150);
+    EXPECT_EQ(text_of("popup_victory/panel/txt_level"), "55");
+    EXPECT_EQ(Data::getStarByLevel(4, 54), 5);
+    EXPECT_EQ(Data::getRuby(), 2147483647) << "the reward lands on the limit";
+    for (const auto& e : Settings::dump()) {
+        EXPECT_NE(e.key.rfind("lv_9", 0), 0u) << e.key;
+        EXPECT_EQ(e.key.find("_2147483647"), std::string::npos) << e.key;
+    }
+    EXPECT_EQ(Settings::get_int("lv_4"), 2147483647) << "a stored next level beyond the last stays as it was";
+}
+
 TEST_F(PopupGameTest, ADefeatCountsTheStreakAndTheNextAttemptBringsMoreMonsters) {
     play({kArcher});
     const int first_wave = map().getEnemyInWave(0);
