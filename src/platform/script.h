@@ -1,13 +1,14 @@
 #pragma once
 // Input scripts, for tests and for reproducing a problem: a JSON array of steps run in order, each
-// after waiting "after" seconds (default 0) of real time counted in ticks.
+// "after" seconds (default 0) of real time, counted in ticks, after the previous step has finished
+// (its release, or its drag's last move).
 //   {"tap": "PATH"}              press at the centre of that object's rectangle, release next tick
 //   {"tap_at": [x, y]}           the same at a point in canvas coordinates
 //   {"drag": "PATH", "to": [fx, fy]}  from the object's centre to those fractions of its rectangle
 //   {"drag": "PATH", "to_at": [x, y]} from the object's centre to a point in canvas coordinates
 //   {"key": "Escape"}            press a key
 // PATH is the object's name path from the scene root joined by "/", or "**/name..." to match the
-// first object of that name at any depth.
+// first object of that name at any depth that is on screen.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include "command/command_fixture.h"
 #include "foundation/Data.h"
+#include "platform/script.h"
 
 namespace lw::test {
 namespace {
@@ -246,6 +247,22 @@ TEST_F(PopupGameTest, ADefeatCountsTheStreakAndTheNextAttemptBringsMoreMonsters)
     confirm();
     map().Defeat();
     EXPECT_EQ(Settings::get_int("m_lose"), 3);
+}
+
+// A script names a button by its name alone: the shown popup's, not the hidden pause popup's that
+// comes first in the scene.
+TEST_F(PopupGameTest, AScriptTapOnAButtonByNameReachesTheOneOnScreen) {
+    play({kArcher});
+    win();
+    tick(150);
+    InputScript steps = InputScript::parse(R"([{"tap": "**/btMenu"}])", "menu.json");
+    for (int i = 0; i < 5 && !steps.finished(); ++i) {
+        InputEvents ev;
+        ASSERT_TRUE(steps.fill(ev, Canvas::screen())) << steps.error();
+        Runner::step(ev);
+    }
+    tick();
+    EXPECT_EQ(Engine::current_scene(), scene_names::kHome);
 }
 
 // Only the menu, next and replay buttons reset the speed; the shop and the betting game keep it

@@ -144,6 +144,15 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& assets_dir, st
         Log::error(std::string("no video device: ") + SDL_GetError());
         return nullptr;
     }
+    // Without a display SDL may settle on a driver that draws nowhere: the game then runs with no
+    // window to be seen, which must not pass for a window that works.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "offscreen" || name == "dummy")
+        Log::warning("No display to open a window on: SDL fell back to its \"" + name +
+                     "\" video driver, so nothing is shown (use --headless for runs without a screen)");
+    else
+        Log::info("Video driver: " + name);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // A real mouse stays a mouse; touches are read as fingers only.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
