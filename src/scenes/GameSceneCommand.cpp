@@ -291,7 +291,7 @@ Object* popupPanel(Object* canvas, const char* name, const char* panel_sprite, V
 // A popup's round button, its icon explained by a short word under it.
 Object* roundButton(Object* parent, const char* name, const char* face, const char* icon, Vec2 pos, const char* caption) {
     Object* b = menu::add_icon_button(parent, name, face, icon, {{100, 100}, pos});
-    Text* t = menu::add_text(b, "caption", caption, 22, {{130, 30}, {0, 66}});
+    Text* t = menu::add_text(b, "caption", caption, 22, {{130, 30}, {0, 62}});
     t->color = Color::rgba8(90, 52, 24);
     t->outline_width = 0;
     return b;
@@ -396,7 +396,7 @@ void buildVictory(Object* canvas, PopupGame& popups) {
         popups.star.push_back(s->handle());
     }
 
-    leavingButtons(panel, popups, 162, true);
+    leavingButtons(panel, popups, 136, true);
     // Offered once the advertising manager has a video ready; until then it stays hidden.
     Object* video = menu::add_button(panel, "bt_VideAds", "ui_btn_yellow", {{220, 72}, {0, 250}});
     menu::add_image(video, "icon_ruby", "icon_ruby", {{44, 44}, {-60, -4}});
