@@ -6,8 +6,8 @@ namespace lw {
 
 void Disable_Animation::DisableObj() { SmartPool::Despawn(&object()); }
 
-void Disable_Animation::on_message(std::string_view message) {
-    if (message == "DisableObj") DisableObj();
+Behaviour::EventHandler Disable_Animation::animation_event(std::string_view name) const {
+    return name == "DisableObj" ? handler(&Disable_Animation::DisableObj) : nullptr;
 }
 
 }  // namespace lw

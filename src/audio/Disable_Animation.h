@@ -9,7 +9,7 @@ class Disable_Animation : public Behaviour {
 public:
     LW_CLONEABLE(Disable_Animation)
     void DisableObj();
-    void on_message(std::string_view message) override;
+    EventHandler animation_event(std::string_view name) const override;
 };
 
 }  // namespace lw

@@ -11,17 +11,25 @@ void BridgeHero::awake() {
     if (!hero) hero = object().get_in_parent<Hero>();
 }
 
-void BridgeHero::on_message(std::string_view message) {
+Behaviour::EventHandler BridgeHero::animation_event(std::string_view name) const {
+    if (name == "MeleeDamage") return handler(&BridgeHero::meleeDamage);
+    if (name == "RangeDamage") return handler(&BridgeHero::rangeDamage);
+    return nullptr;
+}
+
+// The attack sound goes with the blow or the shot, after it.
+void BridgeHero::meleeDamage() {
     Hero* h = hero.get();
     if (!h) return;
-    if (message == "MeleeDamage")
-        h->MeleeDamage();
-    else if (message == "RangeDamage")
-        h->RangeDamage();
-    else
-        return;
-    if (clip)
-        play_sound(clip);
+    h->MeleeDamage();
+    if (clip) play_sound(clip);
+}
+
+void BridgeHero::rangeDamage() {
+    Hero* h = hero.get();
+    if (!h) return;
+    h->RangeDamage();
+    if (clip) play_sound(clip);
 }
 
 }  // namespace lw

@@ -17,7 +17,11 @@ public:
     Handle<Hero> hero;
 
     void awake() override;
-    void on_message(std::string_view message) override;
+    EventHandler animation_event(std::string_view name) const override;
+
+private:
+    void meleeDamage();
+    void rangeDamage();
 };
 
 }  // namespace lw

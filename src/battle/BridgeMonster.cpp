@@ -16,22 +16,36 @@ void BridgeMonster::awake() {
     if (!monster) monster = object().get_in_parent<Monster>();
 }
 
-void BridgeMonster::on_message(std::string_view message) {
-    Monster* m = monster.get();
-    if (!m) return;
-    if (message == "MeleeDamage")
-        m->MeleeDamage();
-    else if (message == "MeleeDamageAll")
-        m->MeleeDamageAll();
-    else if (message == "RangeDamage")
-        m->RangeDamage();
-    else if (message == "AoeDamage") {
+Behaviour::EventHandler BridgeMonster::animation_event(std::string_view name) const {
+    if (name == "MeleeDamage") return handler(&BridgeMonster::meleeDamage);
+    if (name == "MeleeDamageAll") return handler(&BridgeMonster::meleeDamageAll);
+    if (name == "RangeDamage") return handler(&BridgeMonster::rangeDamage);
+    if (name == "AoeDamage") return handler(&BridgeMonster::aoeDamage);
+    if (name == "Dead") return handler(&BridgeMonster::dead);
+    if (name == "disableBox") return handler(&BridgeMonster::sinking);
+    return nullptr;
+}
+
+void BridgeMonster::meleeDamage() {
+    if (Monster* m = monster.get()) m->MeleeDamage();
+}
+void BridgeMonster::meleeDamageAll() {
+    if (Monster* m = monster.get()) m->MeleeDamageAll();
+}
+void BridgeMonster::rangeDamage() {
+    if (Monster* m = monster.get()) m->RangeDamage();
+}
+void BridgeMonster::aoeDamage() {
+    if (Monster* m = monster.get()) {
         m->AoeDamage();
         m->armOwnDeath();
     }
-    else if (message == "Dead")
-        m->Dead();
-    else if (message == "disableBox") {
+}
+void BridgeMonster::dead() {
+    if (Monster* m = monster.get()) m->Dead();
+}
+void BridgeMonster::sinking() {
+    if (Monster* m = monster.get()) {
         disableBox();
         m->armOwnDeath();
     }

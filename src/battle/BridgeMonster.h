@@ -15,8 +15,16 @@ public:
     Handle<Monster> monster;
 
     void awake() override;
-    void on_message(std::string_view message) override;
+    EventHandler animation_event(std::string_view name) const override;
     void disableBox();
+
+private:
+    void meleeDamage();
+    void meleeDamageAll();
+    void rangeDamage();
+    void aoeDamage();
+    void dead();
+    void sinking();
 };
 
 }  // namespace lw

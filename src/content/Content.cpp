@@ -506,6 +506,30 @@ void check_projectile_reach(std::vector<TemplateFile>& files) {
     }
 }
 
+// Every event a template's clips fire needs a behaviour on the animated object to take it: the
+// animator binds them by name, and a misspelt one would otherwise do nothing in the middle of a
+// battle.
+void check_animation_events(const TemplateFile& t) {
+    std::vector<Object*> stack{t.obj};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        for (Object* c : o->children()) stack.push_back(c);
+        const Animator* a = o->get<Animator>();
+        if (!a || !a->controller) continue;
+        for (const AnimationClip& clip : a->controller->states)
+            for (const auto& e : clip.events) {
+                bool handled = false;
+                for (const auto& comp : o->components())
+                    if (const auto* b = dynamic_cast<const Behaviour*>(comp.get()); b && b->animation_event(e.name)) handled = true;
+                if (!handled)
+                    Node(t.file, t.j, "")
+                        .fail("animation", "the \"" + clip.name + "\" clip of \"" + a->controller->name + "\" fires \"" + e.name +
+                                               "\", which no behaviour of the " + kind_word(t.kind) + " handles");
+            }
+    }
+}
+
 std::vector<TemplateFile> load_templates(const fs::path& assets) {
     const fs::path dir = assets / "templates";
     if (!fs::is_directory(dir)) throw ContentError(dir, "", "the templates folder is missing");
@@ -541,6 +565,7 @@ std::vector<TemplateFile> load_templates(const fs::path& assets) {
         }
     }
     for (auto& t : files) resolve(by_name, t);
+    for (const auto& t : files) check_animation_events(t);
     check_projectile_reach(files);
     return files;
 }

@@ -245,13 +245,45 @@ const std::string& Animator::current_state() const {
 
 bool Animator::is_playing(std::string_view state) const { return clip_ && clip_->name == state; }
 
+void Animator::bind_events() {
+    Object& o = object();
+    bindings_.clear();
+    event_bindings_.clear();
+    clip_events_.clear();
+    for (const AnimationClip& c : controller->states) {
+        clip_events_.push_back(static_cast<uint32_t>(event_bindings_.size()));
+        for (const auto& e : c.events) {
+            event_bindings_.push_back(static_cast<uint32_t>(bindings_.size()));
+            for (const auto& comp : o.components())
+                if (auto* b = dynamic_cast<Behaviour*>(comp.get()))
+                    if (Behaviour::EventHandler h = b->animation_event(e.name)) bindings_.push_back({b, h});
+        }
+    }
+    event_bindings_.push_back(static_cast<uint32_t>(bindings_.size()));
+    bound_for_ = controller.get();
+    bound_components_ = o.components().size();
+}
+
 void Animator::fire(float from, float to, bool inclusive_end) {
     Object& o = object();
     const AnimationClip* clip = clip_;
+    // A clip kept from a controller that has since been swapped has no bindings: messages only.
+    const bool own = controller && clip >= controller->states.data() && clip < controller->states.data() + controller->states.size();
+    if (own && (bound_for_ != controller.get() || bound_components_ != o.components().size())) bind_events();
+    size_t event = own ? clip_events_[static_cast<size_t>(clip - controller->states.data())] : 0;
     for (auto& e : clip->events) {
+        const size_t k = event++;
         bool in = e.t >= from && (inclusive_end ? e.t <= to : e.t < to);
         if (!in) continue;
-        o.send_message(e.name);
+        const uint32_t first = own ? event_bindings_[k] : 0, end = own ? event_bindings_[k + 1] : 0;
+        if (first == end) {
+            o.send_message(e.name);
+        } else {
+            for (uint32_t i = first; i < end && o.active_in_hierarchy(); ++i) {
+                Behaviour* b = bindings_[i].behaviour;
+                if (b->live_) (b->*bindings_[i].handler)();
+            }
+        }
         // An object deactivated by an event fires no further events; a replayed state starts anew.
         if (!o.active_in_hierarchy() || clip_ != clip || time_ != to) return;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/behaviour.h"
 #include "platform/object.h"
 
 namespace lw {
@@ -76,6 +77,7 @@ private:
     void apply();
     void find_targets();
     void fire(float from, float to, bool inclusive_end);
+    void bind_events();
     const AnimationClip* clip_ = nullptr;
     float time_ = 0;
     float speed_ = 1;
@@ -87,6 +89,17 @@ private:
     Sprite* sprite_ = nullptr;
     Image* image_ = nullptr;
     Text* text_ = nullptr;
+    // The handlers of every clip's events, bound once for the controller and the components the
+    // object has (rebound if either changes). An event no behaviour binds goes out as a message.
+    struct Binding {
+        Behaviour* behaviour;
+        Behaviour::EventHandler handler;
+    };
+    std::vector<Binding> bindings_;
+    std::vector<uint32_t> event_bindings_;  // per event of every clip in turn, then one more: first binding
+    std::vector<uint32_t> clip_events_;     // per clip: its first event in event_bindings_
+    const AnimationController* bound_for_ = nullptr;
+    size_t bound_components_ = 0;
     friend class Animations;
 };
 

@@ -20,8 +20,17 @@ public:
     virtual void update() {}      // every tick while active and enabled
     virtual void on_disable() {}  // each time it stops being active and enabled
     virtual void on_destroy() {}
-    // Animation events and other named calls.
-    virtual void on_message(std::string_view) {}
+    // The operation an animation event of this name calls on this behaviour, or nullptr for an
+    // event it does not handle. An animator asks once, when it first fires, and calls the answer
+    // from then on; the content asks at load and refuses a template whose clips fire an event
+    // that no behaviour of the animated object handles.
+    using EventHandler = void (Behaviour::*)();
+    virtual EventHandler animation_event(std::string_view /*name*/) const { return nullptr; }
+    // Named calls sent to the object (Object::send_message); by default the animation event of
+    // that name.
+    virtual void on_message(std::string_view message) {
+        if (EventHandler h = animation_event(message)) (this->*h)();
+    }
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
@@ -44,6 +53,13 @@ public:
     void cancel_all_invokes();
     bool is_invoking(std::string_view name) const;
 
+protected:
+    template <class T>
+    static EventHandler handler(void (T::*fn)()) {
+        static_assert(std::is_base_of_v<Behaviour, T>);
+        return static_cast<EventHandler>(fn);
+    }
+
 private:
     void schedule_invoke(std::string_view name, void (Behaviour::*fn)(), float delay);
     bool enabled_ = true;
@@ -53,6 +69,7 @@ private:
     uint64_t enabled_tick_ = 0;      // the tick in which it was enabled: no update in that tick
     friend class Engine;
     friend class Object;
+    friend class Animator;
 };
 
 }  // namespace lw

@@ -150,6 +150,9 @@ protected:
         add_animation("shooter", R"({"default": "idle", "states": {
             "idle": {"length": 1, "loop": true},
             "fight": {"length": 0.6, "next": "idle", "events": [[0.2, "RangeDamage"]]}}})");
+        add_animation("mumbler", R"({"default": "run", "states": {
+            "run": {"length": 0.4, "loop": true, "events": [[0.1, "Mumble"]]},
+            "fight": {"length": 0.6, "events": [[0.2, "MeleeDamage"]]}}})");
         add_animation("puff", R"({"default": "go", "states": {"go": {"length": 0.3, "events": [[0.3, "DisableObj"]]}}})");
         for (const char* s : {"m", "h", "p", "fx", "icon"}) write_text("sprites/" + std::string(s) + ".svg", "<svg/>");
 
@@ -241,6 +244,8 @@ TEST_F(BrokenContent, EachFaultNamesTheFileThePointerAndWhatIsWrong) {
          "expected a bullet"},
         {"a shot from nowhere", hero, [&](auto& f) { f[hero].erase("shootPosition"); }, "/shootPosition", "is missing"},
         {"a missing sprite", mon, [&](auto& f) { f[mon]["sprite"] = "ghost"; }, "/sprite", "no sprite named"},
+        {"an animation event that nothing on the monster handles", mon, [&](auto& f) { f[mon]["animation"] = "mumbler"; },
+         "/animation", "the \"run\" clip of \"mumbler\" fires \"Mumble\", which no behaviour of the monster handles"},
         {"a missing animation", mon, [&](auto& f) { f[mon]["animation"] = "nothing"; }, "/animation",
          "no animation controller"},
         {"a monster that splits into itself", mon,

@@ -172,6 +172,64 @@ TEST_F(Animated, ObjectHiddenByAnEventFiresNoFurtherEvents) {
     EXPECT_EQ(events, (Lines{"DisableObj@3", "DisableObj@13"}));
 }
 
+// Takes the "idle" clip's events and "Dead" by binding, counting how often its name table is asked.
+class Bound : public Behaviour {
+public:
+    LW_CLONEABLE(Bound)
+    explicit Bound(Lines* out_) : out(out_) {}
+    Lines* out;
+    mutable int asked = 0;
+    EventHandler animation_event(std::string_view name) const override {
+        ++asked;
+        if (name == "Begin" || name == "End") return handler(&Bound::quiet);
+        if (name == "Hit") return handler(&Bound::hit);
+        if (name == "Dead") return handler(&Bound::dead);
+        return nullptr;
+    }
+    void quiet() {}
+    void hit() { out->push_back("bound Hit@" + std::to_string(Time::frame_count())); }
+    void dead() {
+        out->push_back("bound Dead@" + std::to_string(Time::frame_count()));
+        object().set_active(false);
+    }
+};
+
+// Event names are looked up once: the handlers they bind are called from then on, in component
+// order, and stop once one hides the object; a name no behaviour binds still goes out as a
+// message; a behaviour added later is bound too.
+TEST_F(Animated, EventsCallTheHandlersBoundOnceByName) {
+    Object* o = Engine::create("hero");
+    o->set_active(false);
+    auto* bound = o->add<Bound>(&events);
+    auto* a = o->add<Animator>();
+    a->controller = Animations::get("hero");
+    o->set_active(true);
+    tick(25);  // two and a half passes of "idle"
+    EXPECT_EQ(count("bound Hit"), 3);
+    const int asked = bound->asked;
+    EXPECT_GT(asked, 0);
+    tick(20);
+    EXPECT_EQ(count("bound Hit"), 5);
+    EXPECT_EQ(bound->asked, asked) << "no lookup by name while playing";
+
+    o->add<Listener>(&events);
+    events.clear();
+    a->play("attack");
+    tick(10);  // the attack, then "idle" again
+    EXPECT_EQ(count("RangeDamage"), 1) << "an unbound event is sent as a message";
+    EXPECT_EQ(count("Done"), 1);
+    EXPECT_EQ(count("bound Hit"), 1);
+    EXPECT_EQ(count("Hit"), 0) << "a bound event is not also sent as a message";
+
+    auto* second = o->add<Bound>(&events);
+    events.clear();
+    a->play("death");
+    tick(10);
+    EXPECT_EQ(count("bound Dead"), 1) << "the second binding is never reached once the first hides the object";
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_GT(second->asked, 0) << "bound when it came";
+}
+
 TEST_F(Animated, PlayingRestartsAStateAndUnknownStatesAreReported) {
     Animator* a = make();
     tick(3);
