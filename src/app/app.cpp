@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "app/cli.h"
 #include "app/tree.h"
@@ -49,7 +51,17 @@ void open_log(const std::filesystem::path& file) {
     Log::open_file(file);
 }
 
-int run(const CliOptions& o, const char* argv0) {
+// What a run needs until its end, which in a browser comes after app_main has returned.
+struct Session {
+    CliOptions options;
+    std::optional<InputScript> script;
+    RunOptions run;
+};
+
+// Sets up the save, content and the first scene. Returns an exit code when there is nothing to
+// run (settings dumped, a bad scene or script), nothing when the loop is to run.
+std::optional<int> start(Session& s, const char* argv0) {
+    const CliOptions& o = s.options;
     std::filesystem::path save_dir;
     if (o.save_dir)
         save_dir = *o.save_dir;
@@ -105,10 +117,9 @@ int run(const CliOptions& o, const char* argv0) {
         return 2;
     }
 
-    std::optional<InputScript> script;
     if (o.script) {
         try {
-            script = InputScript::load(*o.script);
+            s.script = InputScript::load(*o.script);
         } catch (const ContentError& e) {
             // The same code as a step that cannot be played: the script, not the game, is at fault.
             Log::error(std::string("lastwall: bad --script: ") + e.what());
@@ -118,22 +129,45 @@ int run(const CliOptions& o, const char* argv0) {
 
     Engine::open_scene_now(scene);
 
-    RunOptions ro;
+    RunOptions& ro = s.run;
     ro.headless = o.headless;
     ro.assets = assets;
     ro.max_frames = o.frames;
     ro.screenshot = o.screenshot;
     ro.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
-    ro.script = script ? &*script : nullptr;
+    ro.script = s.script ? &*s.script : nullptr;
     if (o.until_end) ro.stop_when = [] { return Launch::battle_outcome.has_value(); };
-    std::string error;
-    int code = Runner::run(ro, &error);
-    if (code == RunScriptFailed) Log::error("lastwall: " + error);
+    return std::nullopt;
+}
 
-    if (o.print_tree) print_scene_tree(std::cout);
-    if (o.until_end && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
+int finish(const Session& s, const RunEnd& end) {
+    if (end.thrown) std::rethrow_exception(end.thrown);
+    if (end.code == RunScriptFailed) Log::error("lastwall: " + end.error);
+    if (s.options.print_tree) print_scene_tree(std::cout);
+    if (s.options.until_end && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
     Settings::flush();
-    return code;
+    return end.code;
+}
+
+// The faults that stop the game with a message rather than a crash; through the log, so that the
+// reason the game stopped is in the log file too.
+template <class Step>
+int reporting_faults(Step step) {
+    try {
+        return step();
+    } catch (const ContentError& e) {
+        Log::error(std::string("lastwall: broken content: ") + e.what());
+    } catch (const SettingsError& e) {
+        Log::error(std::string("lastwall: the saved progress cannot be used: ") + e.what());
+    }
+    return 1;
+}
+
+void tear_down() {
+    Engine::reset();
+    Audio::shutdown();
+    Settings::close();
+    Log::close_file();
 }
 
 }  // namespace
@@ -150,22 +184,26 @@ int app_main(int argc, char** argv) {
         return 0;
     }
     Log::hold_until_file_opens();
-    int code = 1;
-    // Through the log, so that the reason the game stopped is in the log file too.
-    try {
-        code = run(cli.options, argv[0]);
-    } catch (const ContentError& e) {
-        Log::error(std::string("lastwall: broken content: ") + e.what());
-        code = 1;
-    } catch (const SettingsError& e) {
-        Log::error(std::string("lastwall: the saved progress cannot be used: ") + e.what());
-        code = 1;
+    auto session = std::make_shared<Session>();
+    session->options = cli.options;
+    std::optional<int> early;
+    const int failed = reporting_faults([&] {
+        early = start(*session, argv[0]);
+        return 0;
+    });
+    if (failed || early) {
+        tear_down();
+        return failed ? failed : *early;
     }
-    Engine::reset();
-    Audio::shutdown();
-    Settings::close();
-    Log::close_file();
-    return code;
+    // Shared with the end of the run, which in a browser comes after this function has returned.
+    auto code = std::make_shared<std::optional<int>>();
+    Runner::run_then(session->run, [session, code](RunEnd end) {
+        *code = reporting_faults([&] { return finish(*session, end); });
+        tear_down();
+        return **code;
+    });
+    // Unset only in a browser, whose frames now run the game; main returns to it.
+    return code->value_or(0);
 }
 
 }  // namespace lw

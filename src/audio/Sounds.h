@@ -6,7 +6,7 @@
 
 namespace lw {
 
-class AudioClip;
+struct AudioClip;
 
 struct Sound {
     std::string_view list;  // "player", "enemy", "effect" or "bg"

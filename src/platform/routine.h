@@ -4,7 +4,7 @@
 // deadline in game time, at most once per tick. Routines end when their object is deactivated or
 // destroyed, or on stop_all_routines(). Their frames come from a recycling allocator, so starting a
 // routine in a warm battle allocates nothing.
-#include <coroutine>
+#include "platform/compat/coroutine.h"
 #include <cstddef>
 #include <cstdint>
 

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/draw.h"
@@ -62,59 +66,155 @@ int run_headless(const RunOptions& o, std::string* error) {
     return Engine::quit_requested() ? Engine::exit_code() : RunOk;
 }
 
-int run_window(const RunOptions& o, std::string* error) {
-    auto window = Window::open(o.assets, "Last Wall", static_cast<int>(o.size.x), static_cast<int>(o.size.y));
-    if (!window) {
-        if (error) *error = "could not open a window";
-        return RunFailed;
-    }
-    const double tick_seconds = Time::kTickSeconds;
-    const int max_ticks_per_frame = 5;
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    double acc = 0;
-    long long ticks = 0;
-    InputEvents pending;  // gathered since the last tick; a frame may run no tick at all
-    InputEvents ev;       // the tick's; it trades buffers with pending, so neither reallocates
-    while (o.max_frames < 0 || ticks < o.max_frames) {
-        window->poll(pending);
-        Vec2 screen = window->renderer().output_size();
+// The window's loop, one drawn frame at a time, so that a browser can call it per frame.
+class WindowLoop {
+public:
+    WindowLoop(const RunOptions& o, std::unique_ptr<Window> window)
+        : o_(o), window_(std::move(window)), last_(SDL_GetPerformanceCounter()),
+          freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+
+    // The ticks due since the last frame, then the picture. False once the run is over.
+    bool frame() {
+        if (ticks_done()) return false;
+        window_->poll(pending_);
+        const Vec2 screen = window_->renderer().output_size();
         Canvas::set_screen(screen);
-        uint64_t now = SDL_GetPerformanceCounter();
-        acc += static_cast<double>(now - last) / freq;
-        last = now;
-        int ran = 0;
-        while (acc >= tick_seconds && ran < max_ticks_per_frame) {
-            ev.clear();
-            std::swap(ev, pending);
-            if (o.script && !o.script->fill(ev, screen)) {
-                if (error) *error = o.script->error();
-                Log::error(o.script->error());
-                return RunScriptFailed;
+        const uint64_t now = SDL_GetPerformanceCounter();
+        acc_ += static_cast<double>(now - last_) / freq_;
+        last_ = now;
+        ran_ = 0;
+        while (acc_ >= kTickSeconds && ran_ < kMaxTicksPerFrame && !ticks_done()) {
+            ev_.clear();
+            std::swap(ev_, pending_);
+            if (o_.script && !o_.script->fill(ev_, screen)) {
+                error_ = o_.script->error();
+                Log::error(error_);
+                code_ = RunScriptFailed;
+                return false;
             }
-            if (o.before_tick) o.before_tick(ev);
-            Runner::step(ev);
+            if (o_.before_tick) o_.before_tick(ev_);
+            Runner::step(ev_);
             snapshot_for_interpolation();
-            acc -= tick_seconds;
-            ++ran;
-            ++ticks;
-            if (Engine::quit_requested() || (o.stop_when && o.stop_when())) break;
+            acc_ -= kTickSeconds;
+            ++ran_;
+            ++ticks_;
+            if (over()) break;
         }
-        if (ran == max_ticks_per_frame) acc = 0;  // fallen behind: let the rest go
-        if (Engine::quit_requested() || (o.stop_when && o.stop_when())) break;
-        draw_scene(window->renderer(), static_cast<float>(acc / tick_seconds));
-        if (ran == 0) SDL_Delay(1);
+        if (ran_ == kMaxTicksPerFrame) acc_ = 0;  // fallen behind: let the rest go
+        if (over()) return false;
+        draw_scene(window_->renderer(), static_cast<float>(acc_ / kTickSeconds));
+        return true;
     }
-    if (o.screenshot) {
-        if (!window->renderer().save_png(*o.screenshot)) return RunFailed;
+
+    bool ran_no_tick() const { return ran_ == 0; }
+
+    RunEnd finish() {
+        RunEnd end{code_, error_, nullptr};
+        if (code_ == RunOk) {
+            if (o_.screenshot && !window_->renderer().save_png(*o_.screenshot)) end.code = RunFailed;
+            else if (Engine::quit_requested()) end.code = Engine::exit_code();
+        }
+        return end;
     }
-    return Engine::quit_requested() ? Engine::exit_code() : RunOk;
+
+private:
+    static constexpr double kTickSeconds = Time::kTickSeconds;
+    static constexpr int kMaxTicksPerFrame = 5;
+
+    bool ticks_done() const { return o_.max_frames >= 0 && ticks_ >= o_.max_frames; }
+    bool over() const { return Engine::quit_requested() || (o_.stop_when && o_.stop_when()); }
+
+    RunOptions o_;
+    std::unique_ptr<Window> window_;
+    uint64_t last_;
+    double freq_;
+    double acc_ = 0;
+    long long ticks_ = 0;
+    int ran_ = 0;
+    InputEvents pending_;  // gathered since the last tick; a frame may run no tick at all
+    InputEvents ev_;       // the tick's; it trades buffers with pending, so neither reallocates
+    int code_ = RunOk;
+    std::string error_;
+};
+
+std::unique_ptr<Window> open_window(const RunOptions& o) {
+    return Window::open(o.assets, "Last Wall", static_cast<int>(o.size.x), static_cast<int>(o.size.y));
 }
+
+RunEnd run_window(const RunOptions& o) {
+    auto window = open_window(o);
+    if (!window) return {RunFailed, "could not open a window", nullptr};
+    WindowLoop loop(o, std::move(window));
+    while (loop.frame())
+        if (loop.ran_no_tick()) SDL_Delay(1);
+    return loop.finish();
+}
+
+RunEnd run_caught(const RunOptions& o) {
+    RunEnd end;
+    try {
+        if (o.headless)
+            end.code = run_headless(o, &end.error);
+        else
+            end = run_window(o);
+    } catch (...) {
+        end = {RunFailed, {}, std::current_exception()};
+    }
+    return end;
+}
+
+#ifdef __EMSCRIPTEN__
+struct BrowserRun {
+    WindowLoop loop;
+    std::function<int(RunEnd)> done;
+};
+
+void end_browser_run(BrowserRun* run, RunEnd end) {
+    emscripten_cancel_main_loop();
+    auto done = std::move(run->done);
+    delete run;  // closes the window before the program's own tear-down
+    emscripten_force_exit(done(std::move(end)));
+}
+
+void browser_frame(void* arg) {
+    auto* run = static_cast<BrowserRun*>(arg);
+    // An exception must not cross into the browser's frame callback: it would abort the page
+    // without the game's own message.
+    try {
+        if (run->loop.frame()) return;
+    } catch (...) {
+        end_browser_run(run, {RunFailed, {}, std::current_exception()});
+        return;
+    }
+    end_browser_run(run, run->loop.finish());
+}
+#endif
 
 }  // namespace
 
 int Runner::run(const RunOptions& o, std::string* error) {
-    return o.headless ? run_headless(o, error) : run_window(o, error);
+    if (o.headless) return run_headless(o, error);
+    RunEnd end = run_window(o);
+    if (error) *error = end.error;
+    return end.code;
+}
+
+void Runner::run_then(const RunOptions& o, std::function<int(RunEnd)> done) {
+#ifdef __EMSCRIPTEN__
+    if (!o.headless) {
+        auto window = open_window(o);
+        if (!window) {
+            done({RunFailed, "could not open a window", nullptr});
+            return;
+        }
+        auto* run = new BrowserRun{WindowLoop(o, std::move(window)), std::move(done)};
+        // 0 frames per second: the browser's own display rate; no simulated infinite loop, so
+        // main returns and needs no ASYNCIFY.
+        emscripten_set_main_loop_arg(browser_frame, run, 0, 0);
+        return;
+    }
+#endif
+    done(run_caught(o));
 }
 
 }  // namespace lw

@@ -4,8 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +17,7 @@
 #include <memory>
 
 #include "platform/log.h"
+#include "platform/number_text.h"
 
 namespace lw {
 
@@ -22,6 +26,31 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "settings.sqlite";
+
+#ifdef __EMSCRIPTEN__
+// A browser keeps the save folder in memory and copies it to its own storage file by file after
+// each write (see web/storage.js). With a write-ahead log a save is two files that a copy could
+// catch at different writes; SQLite's rollback journal keeps the whole store in the main file
+// between writes, so every copy holds one whole save.
+constexpr const char* kJournalMode = "delete";
+constexpr const char* kSetJournalMode = "PRAGMA journal_mode=DELETE";
+constexpr const char* kJournalName = "a rollback journal";
+constexpr const char* kSwitchingJournal = "switching to a rollback journal";
+#else
+constexpr const char* kJournalMode = "wal";
+constexpr const char* kSetJournalMode = "PRAGMA journal_mode=WAL";
+constexpr const char* kJournalName = "a write-ahead log";
+constexpr const char* kSwitchingJournal = "switching to the write-ahead log";
+#endif
+
+// Hands a committed write on to where the platform keeps saves for good.
+void persist() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module['lastwallPersist']) Module['lastwallPersist']();
+    });
+#endif
+}
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK "
     "(type IN ('int','float')), value NUMERIC NOT NULL)";
@@ -343,10 +372,10 @@ sqlite3* attempt(const fs::path& file) {
         throw SettingsError(describe(SQLITE_READONLY, nullptr, file, "opening for writing"));
 
     std::string mode;
-    check_open_step(run(raw, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = column_text(st, 0); }), raw,
-                    file, "switching to the write-ahead log");
-    if (!same_ignoring_case(mode, "wal"))
-        throw SettingsError("settings store " + file.string() + " cannot use a write-ahead log (journal mode stays " +
+    check_open_step(run(raw, kSetJournalMode, [&](sqlite3_stmt* st) { mode = column_text(st, 0); }), raw, file,
+                    kSwitchingJournal);
+    if (!same_ignoring_case(mode, kJournalMode))
+        throw SettingsError("settings store " + file.string() + " cannot use " + kJournalName + " (journal mode stays " +
                             mode + ")");
     // FULL syncs the log at every commit: a write that returned survives a power cut, not just a kill.
     run_open_step(raw, file, "PRAGMA synchronous=FULL", "setting full sync");
@@ -446,12 +475,7 @@ void put(std::string_view key, const char* type, Bind bind_value) {
     sqlite3_bind_text(st, 2, type, -1, SQLITE_STATIC);
     bind_value(st, 3);
     step_write(st, subject);
-}
-
-std::string float_text(float value) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    return std::string(buf, end);
+    persist();
 }
 
 }  // namespace
@@ -490,6 +514,7 @@ void Settings::open(const fs::path& dir) {
         close();
         throw;
     }
+    persist();  // a new store, or a damaged one moved aside
 }
 
 void Settings::close() {
@@ -545,6 +570,7 @@ void Settings::delete_all() {
     const auto subject = [] { return std::string("the deletion of every setting"); };
     require_open(subject);
     step_write(g_store.clear, subject);
+    persist();
 }
 
 void Settings::flush() {
@@ -563,7 +589,7 @@ std::vector<Settings::Entry> Settings::dump() {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Entry e{std::string(column_text(st, 0)), std::string(column_text(st, 1)), {}};
-        e.value = e.type == "float" ? float_text(static_cast<float>(sqlite3_column_double(st, 2)))
+        e.value = e.type == "float" ? decimal_text(static_cast<float>(sqlite3_column_double(st, 2)))
                                     : std::to_string(sqlite3_column_int64(st, 2));
         entries.push_back(std::move(e));
     }

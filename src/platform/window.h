@@ -20,7 +20,7 @@ public:
     virtual ~Window() = default;
 
     virtual Renderer& renderer() = 0;
-    // Appends what happened since the last poll: pointer events in window pixels (the first
+    // Appends what happened since the last poll: pointer events in the renderer's pixels (the first
     // finger or the left mouse button), pressed key names ("Escape", "F11", "Space", "Return",
     // "A".."Z", "0".."9", "Left", "Right", "Up", "Down"; the phone's back key is "Escape") and quit.
     // F11 also toggles full screen here.

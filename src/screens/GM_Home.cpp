@@ -1,7 +1,5 @@
 #include "screens/GM_Home.h"
 
-#include <charconv>
-
 #include "audio/GM_Sound.h"
 #include "audio/Sounds.h"
 #include "foundation/Campaign.h"
@@ -10,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/tween.h"
@@ -22,18 +21,12 @@ namespace {
 
 constexpr float kShowSeconds = 0.4f, kHideSeconds = 0.2f;
 
-std::string decimal(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 }  // namespace
 
 void GM_Home::awake() {
     const float music = GM_Sound::storedVoulume("voulum_music");
     const float sound = GM_Sound::storedVoulume("voulum_sound");
-    Log::info(decimal(music) + " - " + decimal(sound));
+    Log::info(decimal_text(music) + " - " + decimal_text(sound));
     if (Scrollbar* s = scrollMusic.get()) s->set_value(music);
     if (Scrollbar* s = scrollSound.get()) s->set_value(sound);
     if (Image* bar = imgBarMusic.get()) bar->fill_amount = music;

@@ -1,7 +1,6 @@
 #include "screens/PopupGame.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "audio/Sounds.h"
@@ -13,6 +12,7 @@
 #include "foundation/Launch.h"
 #include "foundation/SceneNames.h"
 #include "platform/engine.h"
+#include "platform/number_text.h"
 #include "platform/tween.h"
 
 namespace lw {
@@ -275,9 +275,6 @@ void PopupGame::leave(const char* scene, bool normal_speed) {
 std::string PopupGame::outcomeLine(const char* result, int stars) const {
     const GM_Map* map = GM_Map::ins.get();
     const BuildHero* bar = BuildHero::ins.get();
-    char seconds[32];
-    auto [end, ec] = std::to_chars(seconds, seconds + sizeof seconds, Time::time());
-    *end = '\0';
     std::string line = "{\"world\":" + std::to_string(map ? map->world : mapId);
     line += ",\"level\":" + std::to_string(map ? map->currentLevel : cur_lv);
     line += ",\"result\":\"" + std::string(result) + "\"";
@@ -285,7 +282,7 @@ std::string PopupGame::outcomeLine(const char* result, int stars) const {
     line += ",\"waves\":" + std::to_string(map ? map->currentWave : 0);
     line += ",\"monsters_killed\":" + std::to_string(map ? map->deathCount : 0);
     line += ",\"heroes_placed\":" + std::to_string(bar ? bar->placedCount : 0);
-    line += ",\"game_seconds\":" + std::string(seconds);
+    line += ",\"game_seconds\":" + decimal_text(Time::time());
     line += ",\"ticks\":" + std::to_string(Time::frame_count()) + "}";
     return line;
 }

@@ -66,6 +66,10 @@ public:
     }
 
     void poll(InputEvents& out) override {
+        // Events come in window units; the game draws and hit-tests in the renderer's pixels,
+        // which a high-density screen has more of.
+        const Vec2 window = size(), pixels = renderer_->output_size();
+        to_pixels_ = {window.x > 0 ? pixels.x / window.x : 1, window.y > 0 ? pixels.y / window.y : 1};
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -100,8 +104,8 @@ private:
         out.keys_down.emplace_back(name);
     }
 
-    static void pointer(InputEvents::PointerEvent::Kind kind, Vec2 pos, InputEvents& out) {
-        out.pointer.push_back({kind, pos});
+    void pointer(InputEvents::PointerEvent::Kind kind, Vec2 pos, InputEvents& out) const {
+        out.pointer.push_back({kind, {pos.x * to_pixels_.x, pos.y * to_pixels_.y}});
     }
 
     // The first finger down is the pointer until it lifts; other fingers are ignored, so a
@@ -130,6 +134,7 @@ private:
     WindowPtr window_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::optional<SDL_FingerID> finger_;
+    Vec2 to_pixels_{1, 1};
 };
 
 }  // namespace
@@ -156,8 +161,12 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& assets_dir, st
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // A real mouse stays a mouse; touches are read as fingers only.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    sdl::WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                           SDL_WINDOW_RESIZABLE));
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+    // A phone's browser has two or three pixels to its unit; the canvas gets them all.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    sdl::WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
     if (!window) {
         Log::error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
