@@ -72,7 +72,7 @@ void GM_Map::Initialize() {
     timeStart = L.delayOnWave;
     waveTotal = static_cast<int>(L.wave.size());
     totalMonster = 0;
-    for (int k = 0; k < waveTotal; ++k) totalMonster += getEnemyInWave(k);
+    for (int k = 0; k < waveTotal; ++k) totalMonster = saturated_add(totalMonster, getEnemyInWave(k));
     arrMonster.reserve(16);
 
     if (Text* t = txt_wave.get()) t->text = wave_text(currentWave + 1, waveTotal);
@@ -221,7 +221,7 @@ void GM_Map::Dropmonster(const Object* monster) {
     if (auto* mo = m->get<Monster>()) mo->setDropMonter({x, point->position().y});
 }
 
-void GM_Map::addTotalMonster(int n_total) { monsterLeft += n_total; }
+void GM_Map::addTotalMonster(int n_total) { monsterLeft = saturated_add(monsterLeft, n_total); }
 
 void GM_Map::MonsterDead() {
     ++deathCount;
