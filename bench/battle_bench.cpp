@@ -1,9 +1,10 @@
 // What a battle costs the frame loop, on the real content. The stress battle fills six lanes with
-// 600 monsters, 48 heroes (every cell) and 2,000 projectiles in flight and reports one tick's
-// update time as a fraction of a 60 Hz frame (median and 99th percentile) and the heap
-// allocations per tick once the pools are warm. The typical level plays a level of the first
-// world with a hero line and reports how many seconds of battle one second of computer time
-// simulates.
+// monsters (150 to 2,400; 600 is the reference crowd), 48 heroes (every cell) and projectiles in
+// flight (2,000 for 600 monsters, in proportion otherwise) and reports one tick's update time as a
+// fraction of a 60 Hz frame (median and 99th percentile), per monster, and the heap allocations
+// per tick once the pools are warm. The typical level plays a level of the first world with a hero
+// line and reports how many seconds of battle one second of computer time simulates. The battle
+// frame draws the middle of a level at 1280x720 offscreen.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -26,9 +27,11 @@
 #include "foundation/SmartPool.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/renderer.h"
 #include "platform/runner.h"
 #include "platform/settings.h"
 #include "scenes/Scenes.h"
@@ -83,11 +86,10 @@ double percentile(std::vector<double> v, double p) {
 // frame the ones that left it are fired again from the left edge.
 class Volley {
 public:
-    static constexpr int kCount = 2000;
-    Volley() { shots_.reserve(kCount); }
+    explicit Volley(int count) : count_(count) { shots_.reserve(static_cast<size_t>(count)); }
     void top_up() {
         Object* templ = Content::get_template("arrow");
-        while (static_cast<int>(shots_.size()) < kCount) shots_.push_back(fire(templ, static_cast<int>(shots_.size())));
+        while (static_cast<int>(shots_.size()) < count_) shots_.push_back(fire(templ, static_cast<int>(shots_.size())));
         for (size_t i = 0; i < shots_.size(); ++i)
             if (Object* o = shots_[i].obj.get(); !o || !o->active_self() || o->use_count() != shots_[i].use)
                 shots_[i] = fire(templ, static_cast<int>(i));
@@ -107,10 +109,14 @@ private:
         o->get<Bullet>()->setIndexBullet(1, 0, 30);
         return {o->handle(), o->use_count()};
     }
+    int count_;
     std::vector<Shot> shots_;
 };
 
+// state.range(0): monsters in all six lanes.
 void BM_StressBattle(benchmark::State& state) {
+    const int monsters_total = static_cast<int>(state.range(0));
+    const int per_lane = monsters_total / 6;
     boot();
     Engine::register_scene("Stress", [] {});
     Engine::open_scene_now("Stress");
@@ -126,14 +132,15 @@ void BM_StressBattle(benchmark::State& state) {
             auto* h = spawn(heroes[col], kCellX[col], kLaneY[lane], Field::HeroOrder(kLaneY[lane]))->get<Hero>();
             h->maxHealth = h->currentHealth = 1'000'000'000;
         }
-        for (int i = 0; i < 100; ++i) {
-            auto* m = spawn(monsters[(lane + i) % 6], 4.3f + static_cast<float>(i) * 0.07f, kLaneY[lane],
+        // The reference crowd stands 0.07 apart; others fill the same stretch of lane.
+        for (int i = 0; i < per_lane; ++i) {
+            auto* m = spawn(monsters[(lane + i) % 6], 4.3f + static_cast<float>(i) * 7.0f / static_cast<float>(per_lane), kLaneY[lane],
                             Field::enemy_order[static_cast<size_t>(lane)])
                           ->get<Monster>();
             m->maxHealth = m->currentHealth = 1'000'000'000;
         }
     }
-    Volley volley;
+    Volley volley(2000 * monsters_total / 600);
     // Warm-up: 25 s of this battle, until the pools of the shots and hit effects and the lists of
     // hits and routines have grown to what the crowd needs at its busiest.
     for (int i = 0; i < 2500; ++i) {
@@ -156,14 +163,17 @@ void BM_StressBattle(benchmark::State& state) {
         allocations += made;
         worst = std::max(worst, made);
     }
-    state.counters["median_of_60Hz_frame"] = percentile(seconds, 0.5) / kFrame60Hz;
+    const double median = percentile(seconds, 0.5);
+    state.counters["median_of_60Hz_frame"] = median / kFrame60Hz;
     state.counters["p99_of_60Hz_frame"] = percentile(seconds, 0.99) / kFrame60Hz;
+    state.counters["us_per_monster"] = median * 1e6 / monsters_total;
     state.counters["allocs_per_tick"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["allocs_worst_tick"] = static_cast<double>(worst);
-    state.SetLabel("600 monsters, 48 heroes, 2000+ projectiles");
+    state.SetLabel(std::to_string(monsters_total) + " monsters, 48 heroes, " + std::to_string(2000 * monsters_total / 600) +
+                   "+ projectiles");
     Engine::reset();
 }
-BENCHMARK(BM_StressBattle)->Iterations(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressBattle)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Iterations(1500)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------------ a typical level
 
@@ -199,6 +209,36 @@ void BM_TypicalLevel(benchmark::State& state) {
     Engine::reset();
 }
 BENCHMARK(BM_TypicalLevel)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------------ a battle frame drawn
+
+// World 0, level 13 in its last wave with a hero line, drawn offscreen at 1280x720: the backdrop,
+// the lanes' crowd, projectiles, effects and the battle's bar, as a screenshot shows it.
+void BM_DrawBattleFrame(benchmark::State& state) {
+    boot();
+    Settings::set_int("map", 0);
+    Settings::set_int("cur_level", 12);
+    register_game_scenes();
+    Engine::open_scene_now("Game");
+    const char* line[6] = {"hero_archer", "hero_knight", "hero_archer", "hero_frost", "hero_archer", "hero_ranger"};
+    for (int lane = 0; lane < 6; ++lane) {
+        spawn(line[lane], kCellX[0], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
+        spawn("hero_stonewall", kCellX[3], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
+    }
+    for (int tick = 0; tick < 3000; ++tick) Runner::step();
+    auto renderer = make_offscreen_renderer(LASTWALL_SOURCE_ASSETS, 1280, 720);
+    draw_scene(*renderer);  // rasterises each look once
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations;
+        draw_scene(*renderer);
+        allocations += g_allocations - before;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    renderer.reset();
+    Engine::reset();
+}
+BENCHMARK(BM_DrawBattleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lw

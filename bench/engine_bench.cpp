@@ -3,9 +3,11 @@
 // allocations, since a warm battle must make none.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/collider.h"
@@ -129,6 +131,66 @@ void BM_SpawnByReuse(benchmark::State& state) {
     Engine::reset();
 }
 BENCHMARK(BM_SpawnByReuse);
+
+// ------------------------------------------------------------------ teardown
+
+// A behaviour with what a battle's behaviours hold: a waiting routine and a pending delayed call.
+class Holder : public Behaviour {
+public:
+    LW_CLONEABLE(Holder)
+    void on_enable() override {
+        start_routine(wait_long());
+        invoke("Later", &Holder::later, 1000);
+    }
+    void later() {}
+};
+
+// A scene of state.range(0) objects, each with one such behaviour, taken down by a scene change.
+void BM_TeardownBehaviours(benchmark::State& state) {
+    fresh_engine();
+    const int count = static_cast<int>(state.range(0));
+    Engine::register_scene("Crowd", [count] {
+        for (int i = 0; i < count; ++i) Engine::create("holder")->add<Holder>();
+    });
+    Engine::register_scene("Empty", [] {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::open_scene_now("Crowd");
+        state.ResumeTiming();
+        Engine::open_scene_now("Empty");
+    }
+    state.SetLabel(std::to_string(count) + " behaviours");
+    Engine::reset();
+}
+BENCHMARK(BM_TeardownBehaviours)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// One pooled object returned and taken again while state.range(0) routines of other behaviours
+// wait: what it costs must not depend on how many others there are. Each iteration is 100 such
+// uses, timed alone; the tick after them (which clears the ended records) is not.
+void BM_DespawnAmongRoutines(benchmark::State& state) {
+    fresh_engine();
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) Engine::create("holder")->add<Holder>();
+    Object* pooled = Engine::create("pooled");
+    pooled->add<Holder>();
+    Runner::step();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; ++i) {
+            pooled->set_active(false);
+            pooled->set_active(true);
+        }
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds += took;
+        state.SetIterationTime(took);
+        Runner::step();
+    }
+    state.counters["us_per_despawn"] = seconds * 1e6 / (100.0 * static_cast<double>(state.iterations()));
+    state.SetLabel(std::to_string(count) + " routines alive");
+    Engine::reset();
+}
+BENCHMARK(BM_DespawnAmongRoutines)->Arg(2000)->Arg(16000)->UseManualTime();
 
 // ------------------------------------------------------------------ drawing
 

@@ -1,6 +1,7 @@
 #include "platform/animation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -71,21 +72,36 @@ void read_keys(const json& arr, const std::filesystem::path& file, const std::st
     }
 }
 
-const AnimationClip::Key* sample_span(const std::vector<AnimationClip::Key>& keys, float t, float& frac, const AnimationClip::Key*& b) {
+// The index of the first key later than t, searched on from the last answer (cursor), from the
+// start again when time went back (a loop or a replay). Keys are in time order.
+template <class K>
+size_t next_key(const std::vector<K>& keys, float t, uint32_t& cursor) {
+    if (std::isnan(t)) return keys.size();  // later than every key, as a search from the start finds
+    size_t i = cursor;
+    if (i > keys.size() || (i > 0 && keys[i - 1].t > t)) i = 0;
+    while (i < keys.size() && keys[i].t <= t) ++i;
+    cursor = static_cast<uint32_t>(i);
+    return i;
+}
+
+// The keys around t and how far t lies between them; before the first key or after the last,
+// that key alone.
+const AnimationClip::Key* sample_span(const std::vector<AnimationClip::Key>& keys, float t, float& frac,
+                                      const AnimationClip::Key*& b, uint32_t& cursor) {
     if (keys.empty()) return nullptr;
     if (t <= keys.front().t || keys.size() == 1) {
         frac = 0;
         b = &keys.front();
         return &keys.front();
     }
-    for (size_t i = 1; i < keys.size(); ++i)
-        if (t < keys[i].t) {
-            const auto& a = keys[i - 1];
-            b = &keys[i];
-            float span = b->t - a.t;
-            frac = span > 0 ? (t - a.t) / span : 1;
-            return &a;
-        }
+    size_t i = next_key(keys, t, cursor);
+    if (i < keys.size()) {
+        const auto& a = keys[i - 1];
+        b = &keys[i];
+        float span = b->t - a.t;
+        frac = span > 0 ? (t - a.t) / span : 1;
+        return &a;
+    }
     frac = 0;
     b = &keys.back();
     return &keys.back();
@@ -138,6 +154,8 @@ std::shared_ptr<const AnimationController> Animations::parse(const std::string& 
                 const std::string kp = p + "/sprite/" + std::to_string(i) + "/0";
                 clip.sprite.push_back({read_key_time(k[0], file, kp, clip.length), k[1].get<std::string>()});
             }
+            clip.sprite_in_order = std::is_sorted(clip.sprite.begin(), clip.sprite.end(),
+                                                  [](const auto& a, const auto& b) { return a.t < b.t; });
         }
         const float L = clip.length;
         if (sj.contains("offset")) read_keys<2>(sj["offset"], file, p + "/offset", L, {-kMaxOffset, kMaxOffset}, clip.offset);
@@ -232,6 +250,7 @@ void Animator::play(std::string_view state) {
     }
     clip_ = c;
     time_ = 0;
+    std::fill(std::begin(next_key_), std::end(next_key_), 0u);
     apply();
     // Events at the very start fire in the next advance, which covers [0, dt).
 }
@@ -255,7 +274,7 @@ void Animator::bind_events() {
         for (const auto& e : c.events) {
             event_bindings_.push_back(static_cast<uint32_t>(bindings_.size()));
             for (const auto& comp : o.components())
-                if (auto* b = dynamic_cast<Behaviour*>(comp.get()))
+                if (auto* b = component_cast<Behaviour>(comp.get()))
                     if (Behaviour::EventHandler h = b->animation_event(e.name)) bindings_.push_back({b, h});
         }
     }
@@ -342,8 +361,12 @@ void Animator::apply() {
     if ((!clip_->sprite.empty() || !clip_->color.empty()) && !sprite_ && !image_ && !text_) find_targets();
     if (!clip_->sprite.empty()) {
         const std::string* name = &clip_->sprite.front().sprite;
-        for (auto& k : clip_->sprite)
-            if (k.t <= t) name = &k.sprite;
+        if (clip_->sprite_in_order && !std::isnan(t)) {
+            if (size_t i = next_key(clip_->sprite, t, next_key_[0]); i > 0) name = &clip_->sprite[i - 1].sprite;
+        } else {
+            for (auto& k : clip_->sprite)
+                if (k.t <= t) name = &k.sprite;
+        }
         if (Sprite* s = sprite_) {
             if (s->sprite != *name) s->sprite = *name;
         } else if (Image* img = image_) {
@@ -352,10 +375,10 @@ void Animator::apply() {
     }
     float f;
     const AnimationClip::Key* b;
-    if (auto* a = sample_span(clip_->offset, t, f, b)) o.anim_offset = {lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f)};
-    if (auto* a = sample_span(clip_->rotation, t, f, b)) o.anim_rotation = lerp(a->v[0], b->v[0], f);
-    if (auto* a = sample_span(clip_->scale, t, f, b)) o.anim_scale = {lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f)};
-    if (auto* a = sample_span(clip_->color, t, f, b)) {
+    if (auto* a = sample_span(clip_->offset, t, f, b, next_key_[1])) o.anim_offset = {lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f)};
+    if (auto* a = sample_span(clip_->rotation, t, f, b, next_key_[2])) o.anim_rotation = lerp(a->v[0], b->v[0], f);
+    if (auto* a = sample_span(clip_->scale, t, f, b, next_key_[3])) o.anim_scale = {lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f)};
+    if (auto* a = sample_span(clip_->color, t, f, b, next_key_[4])) {
         Color c{lerp(a->v[0], b->v[0], f), lerp(a->v[1], b->v[1], f), lerp(a->v[2], b->v[2], f), lerp(a->v[3], b->v[3], f)};
         if (sprite_) sprite_->anim_color = c;
         if (image_) image_->anim_color = c;

@@ -26,6 +26,7 @@ struct AnimationClip {
     struct SpriteKey { float t; std::string sprite; };
     struct Key { float t; float v[4]; };
     std::vector<SpriteKey> sprite;
+    bool sprite_in_order = false;  // sprite keys by time, so a player may search them from its last key
     std::vector<Key> offset, rotation, scale, color;
     struct Event { float t; std::string name; };
     std::vector<Event> events;
@@ -79,6 +80,9 @@ private:
     void fire(float from, float to, bool inclusive_end);
     void bind_events();
     const AnimationClip* clip_ = nullptr;
+    // Per track (sprite, offset, rotation, scale, colour) the first key after the last sampled
+    // time: time mostly moves on by a tick, so sampling starts its search there.
+    uint32_t next_key_[5] = {};
     float time_ = 0;
     float speed_ = 1;
     bool active_ = false;

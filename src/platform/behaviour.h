@@ -7,6 +7,10 @@
 
 namespace lw {
 
+namespace engine_detail {
+struct Bookkeeping;
+}
+
 class Behaviour : public Component {
 public:
     Behaviour() = default;
@@ -53,6 +57,8 @@ public:
     void cancel_all_invokes();
     bool is_invoking(std::string_view name) const;
 
+    static constexpr uint32_t kNoRecord = ~uint32_t{0};
+
 protected:
     template <class T>
     static EventHandler handler(void (T::*fn)()) {
@@ -67,9 +73,15 @@ private:
     bool started_ = false;
     bool live_ = false;              // on_enable ran and on_disable has not
     uint64_t enabled_tick_ = 0;      // the tick in which it was enabled: no update in that tick
+    // The engine's bookkeeping (engine_state.h): the place in the behaviour list and the chains of
+    // this behaviour's routine and delayed-call records.
+    uint32_t list_index_ = kNoRecord;
+    uint32_t first_routine_ = kNoRecord, last_routine_ = kNoRecord;
+    uint32_t first_invoke_ = kNoRecord, last_invoke_ = kNoRecord;
     friend class Engine;
     friend class Object;
     friend class Animator;
+    friend struct engine_detail::Bookkeeping;
 };
 
 }  // namespace lw

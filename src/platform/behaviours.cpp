@@ -39,19 +39,81 @@ bool settle_after_resume(RoutineRecord& r) {
 
 }  // namespace
 
-Behaviour::~Behaviour() {
+Behaviour::~Behaviour() { Bookkeeping::unlist(this); }
+
+void Bookkeeping::list(Behaviour* b) {
+    auto& s = S();
+    b->list_index_ = static_cast<uint32_t>(s.behaviours.size());
+    s.behaviours.push_back(b);
+    if (s.live_bits.size() * 64 < s.behaviours.size()) s.live_bits.push_back(0);
+    set_live(b, b->live_);
+}
+
+void Bookkeeping::unlist(Behaviour* b) {
+    auto& s = S();
+    for (uint32_t i = b->first_routine_; i != kNoRecord; i = s.routines[i].next_of_owner) {
+        RoutineRecord& r = s.routines[i];
+        if (r.handle) end_routine(r);
+        r.owner = nullptr;
+    }
+    for (uint32_t i = b->first_invoke_; i != kNoRecord; i = s.invokes[i].next_of_owner) {
+        s.invokes[i].dead = true;
+        s.invokes[i].owner = nullptr;
+        s.invokes_dirty = true;
+    }
+    b->first_routine_ = b->last_routine_ = b->first_invoke_ = b->last_invoke_ = kNoRecord;
+    if (b->list_index_ != kNoRecord) {
+        set_live(b, false);
+        s.behaviours[b->list_index_] = nullptr;
+        b->list_index_ = kNoRecord;
+        s.behaviours_dirty = true;
+    }
+}
+
+void Bookkeeping::reindex_behaviours() {
+    auto& s = S();
+    s.live_bits.assign((s.behaviours.size() + 63) / 64, 0);
+    for (size_t i = 0; i < s.behaviours.size(); ++i) {
+        s.behaviours[i]->list_index_ = static_cast<uint32_t>(i);
+        set_live(s.behaviours[i], s.behaviours[i]->live_);
+    }
+}
+
+namespace {
+
+// Threads record index i onto the end of its owner's chain.
+template <class Record>
+void chain(std::vector<Record>& records, uint32_t& first, uint32_t& last, uint32_t i) {
+    records[i].next_of_owner = kNoRecord;
+    if (last == kNoRecord)
+        first = i;
+    else
+        records[last].next_of_owner = i;
+    last = i;
+}
+
+}  // namespace
+
+// Every owner that has records, ended ones included, has its chain cleared before the ended
+// ones go, so no chain keeps an index that now belongs to someone else.
+void Bookkeeping::compact_routines() {
     auto& s = S();
     for (auto& r : s.routines)
-        if (r.owner == this && r.handle) {
-            end_routine(r);
-            r.owner = nullptr;
-        }
-    cancel_all_invokes();
-    for (auto& b : s.behaviours)
-        if (b == this) {
-            b = nullptr;
-            s.behaviours_dirty = true;
-        }
+        if (r.owner) r.owner->first_routine_ = r.owner->last_routine_ = kNoRecord;
+    s.routines.erase(std::remove_if(s.routines.begin(), s.routines.end(), [](const RoutineRecord& r) { return !r.handle; }),
+                     s.routines.end());
+    for (uint32_t i = 0; i < s.routines.size(); ++i)
+        if (Behaviour* b = s.routines[i].owner) chain(s.routines, b->first_routine_, b->last_routine_, i);
+}
+
+void Bookkeeping::compact_invokes() {
+    auto& s = S();
+    for (auto& r : s.invokes)
+        if (r.owner) r.owner->first_invoke_ = r.owner->last_invoke_ = kNoRecord;
+    s.invokes.erase(std::remove_if(s.invokes.begin(), s.invokes.end(), [](const InvokeRecord& r) { return r.dead; }),
+                    s.invokes.end());
+    for (uint32_t i = 0; i < s.invokes.size(); ++i)
+        if (Behaviour* b = s.invokes[i].owner) chain(s.invokes, b->first_invoke_, b->last_invoke_, i);
 }
 
 void Behaviour::set_enabled(bool e) {
@@ -66,7 +128,7 @@ void Behaviour::set_enabled(bool e) {
         }
         Engine::on_behaviour_enabled(this);
     } else if (live_) {
-        live_ = false;
+        Bookkeeping::set_live(this, false);
         on_disable();
     }
 }
@@ -83,8 +145,9 @@ RoutineId Behaviour::start_routine(Routine routine) {
         return 0;
     }
     RoutineId id = s.next_routine_id++;
-    s.routines.push_back({h, this, id, true, false});
+    s.routines.push_back({h, this, id, kNoRecord, true, false});
     size_t index = s.routines.size() - 1;
+    chain(s.routines, first_routine_, last_routine_, static_cast<uint32_t>(index));
     h.promise().resumed_tick = s.tick;
     h.resume();
     // The run may have started routines (the list grew: look the record up again by index) or
@@ -97,19 +160,22 @@ RoutineId Behaviour::start_routine(Routine routine) {
 
 void Behaviour::stop_routine(RoutineId id) {
     if (id == 0) return;
-    for (auto& r : S().routines)
-        if (r.id == id && r.owner == this && r.handle) end_routine(r);
+    auto& s = S();
+    for (uint32_t i = first_routine_; i != kNoRecord; i = s.routines[i].next_of_owner)
+        if (RoutineRecord& r = s.routines[i]; r.id == id && r.handle) end_routine(r);
 }
 
 void Behaviour::stop_all_routines() {
-    for (auto& r : S().routines)
-        if (r.owner == this && r.handle) end_routine(r);
+    auto& s = S();
+    for (uint32_t i = first_routine_; i != kNoRecord; i = s.routines[i].next_of_owner)
+        if (RoutineRecord& r = s.routines[i]; r.handle) end_routine(r);
 }
 
 int Behaviour::running_routines() const {
+    auto& s = S();
     int n = 0;
-    for (auto& r : S().routines)
-        if (r.owner == this && r.handle && !r.cancelled) ++n;
+    for (uint32_t i = first_routine_; i != kNoRecord; i = s.routines[i].next_of_owner)
+        if (const RoutineRecord& r = s.routines[i]; r.handle && !r.cancelled) ++n;
     return n;
 }
 
@@ -124,12 +190,13 @@ void Behaviour::schedule_invoke(std::string_view name, void (Behaviour::*fn)(), 
     std::memcpy(rec.name, name.data(), n);
     rec.name[n] = 0;
     s.invokes.push_back(rec);
+    chain(s.invokes, first_invoke_, last_invoke_, static_cast<uint32_t>(s.invokes.size() - 1));
 }
 
 void Behaviour::cancel_invoke(std::string_view name) {
     auto& s = S();
-    for (auto& r : s.invokes)
-        if (!r.dead && r.owner == this && name == r.name) {
+    for (uint32_t i = first_invoke_; i != kNoRecord; i = s.invokes[i].next_of_owner)
+        if (InvokeRecord& r = s.invokes[i]; !r.dead && name == r.name) {
             r.dead = true;
             s.invokes_dirty = true;
         }
@@ -137,16 +204,17 @@ void Behaviour::cancel_invoke(std::string_view name) {
 
 void Behaviour::cancel_all_invokes() {
     auto& s = S();
-    for (auto& r : s.invokes)
-        if (!r.dead && r.owner == this) {
+    for (uint32_t i = first_invoke_; i != kNoRecord; i = s.invokes[i].next_of_owner)
+        if (InvokeRecord& r = s.invokes[i]; !r.dead) {
             r.dead = true;
             s.invokes_dirty = true;
         }
 }
 
 bool Behaviour::is_invoking(std::string_view name) const {
-    for (auto& r : S().invokes)
-        if (!r.dead && r.owner == this && name == r.name) return true;
+    auto& s = S();
+    for (uint32_t i = first_invoke_; i != kNoRecord; i = s.invokes[i].next_of_owner)
+        if (const InvokeRecord& r = s.invokes[i]; !r.dead && name == r.name) return true;
     return false;
 }
 
@@ -210,7 +278,7 @@ void WaitSeconds::await_suspend(Routine::handle_type h) const noexcept {
 void NextFrame::await_suspend(Routine::handle_type h) const noexcept { h.promise().wait_frame = true; }
 
 void Engine::on_behaviour_enabled(Behaviour* b) {
-    b->live_ = true;
+    Bookkeeping::set_live(b, true);
     b->enabled_tick_ = S().tick;
     b->on_enable();
 }

@@ -66,7 +66,7 @@ Vec2 drawn_position(const Sprite& s, Vec2 now) {
 void snapshot(const Object* o, uint64_t tick) {
     if (!o->active_in_hierarchy() || o->get<Canvas>()) return;
     for (auto& comp : o->components())
-        if (auto* s = dynamic_cast<const Sprite*>(comp.get())) {
+        if (auto* s = component_cast<Sprite>(comp.get())) {
             Vec2 pos = visual_of(o).pos;
             s->drawn_prev = s->drawn_tick + 1 == tick ? s->drawn_last : pos;
             s->drawn_last = pos;
@@ -79,12 +79,12 @@ void collect(const Object* o) {
     if (!o->active_in_hierarchy() || o->get<Canvas>()) return;
     for (auto& comp : o->components()) {
         const Component* c = comp.get();
-        if (auto* s = dynamic_cast<const Sprite*>(c)) {
+        if (auto* s = component_cast<Sprite>(c)) {
             if (s->enabled && !s->sprite.empty())
                 (s->overlay ? overlay_items() : items()).push_back({s->order, o->creation_order(), Item::SpriteItem, c});
-        } else if (auto* l = dynamic_cast<const LineRenderer*>(c)) {
+        } else if (auto* l = component_cast<LineRenderer>(c)) {
             if (l->enabled) items().push_back({l->order, o->creation_order(), Item::LineItem, c});
-        } else if (auto* p = dynamic_cast<const ParticleRenderer*>(c)) {
+        } else if (auto* p = component_cast<ParticleRenderer>(c)) {
             if (p->alive()) items().push_back({p->order, o->creation_order(), Item::ParticleItem, c});
         }
     }

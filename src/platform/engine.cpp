@@ -13,25 +13,23 @@ uint64_t Engine::next_creation_order() { return ++S().creation_counter; }
 
 void engine_detail::compact() {
     auto& s = S();
-    if (s.behaviours_dirty) {
-        s.behaviours.erase(std::remove(s.behaviours.begin(), s.behaviours.end(), nullptr), s.behaviours.end());
-        s.behaviours_dirty = false;
-    }
-    if (s.behaviours_unsorted) {
-        std::stable_sort(s.behaviours.begin(), s.behaviours.end(), [](const Behaviour* a, const Behaviour* b) {
-            return a->object().creation_order() < b->object().creation_order();
-        });
-        s.behaviours_unsorted = false;
+    if (s.behaviours_dirty || s.behaviours_unsorted) {
+        if (s.behaviours_dirty)
+            s.behaviours.erase(std::remove(s.behaviours.begin(), s.behaviours.end(), nullptr), s.behaviours.end());
+        if (s.behaviours_unsorted)
+            std::stable_sort(s.behaviours.begin(), s.behaviours.end(), [](const Behaviour* a, const Behaviour* b) {
+                return a->object().creation_order() < b->object().creation_order();
+            });
+        s.behaviours_dirty = s.behaviours_unsorted = false;
+        Bookkeeping::reindex_behaviours();
     }
     if (s.routines_dirty) {
-        s.routines.erase(std::remove_if(s.routines.begin(), s.routines.end(), [](const RoutineRecord& r) { return !r.handle; }),
-                         s.routines.end());
         s.routines_dirty = false;
+        Bookkeeping::compact_routines();
     }
     if (s.invokes_dirty) {
-        s.invokes.erase(std::remove_if(s.invokes.begin(), s.invokes.end(), [](const InvokeRecord& r) { return r.dead; }),
-                        s.invokes.end());
         s.invokes_dirty = false;
+        Bookkeeping::compact_invokes();
     }
 }
 
@@ -50,18 +48,17 @@ void Engine::tick(const InputEvents& input) {
     if (s.systems.ui_events) s.systems.ui_events();
 
     // Start steps still due (behaviours enabled in an earlier tick).
-    for (size_t i = 0; i < s.behaviours.size(); ++i) {
-        Behaviour* b = s.behaviours[i];
-        if (b && b->live_ && !b->started_ && b->enabled_tick_ < s.tick) {
+    const uint64_t now = s.tick;
+    Bookkeeping::for_each_live([now](Behaviour* b) {
+        if (!b->started_ && b->enabled_tick_ < now) {
             b->started_ = true;
             b->start();
         }
-    }
+    });
     // Updates run at time scale 0 too; only game time stands still.
-    for (size_t i = 0; i < s.behaviours.size(); ++i) {
-        Behaviour* b = s.behaviours[i];
-        if (b && b->live_ && b->started_ && b->enabled_tick_ < s.tick) b->update();
-    }
+    Bookkeeping::for_each_live([now](Behaviour* b) {
+        if (b->started_ && b->enabled_tick_ < now) b->update();
+    });
     run_due_invokes();
     run_due_routines();
     if (s.systems.tweens) s.systems.tweens();
@@ -103,9 +100,11 @@ Engine::Systems& Engine::systems() { return S().systems; }
 
 void Engine::reset() {
     auto& s = S();
-    std::vector<Object*> roots = s.roots;
+    // The lists are emptied first, so each object leaves no list behind it to search.
+    std::vector<Object*> roots, templates;
+    roots.swap(s.roots);
+    templates.swap(s.templates);
     for (Object* r : roots) destroy_immediately(r);
-    std::vector<Object*> templates = s.templates;
     for (Object* t : templates) destroy_immediately(t);
     for (auto& r : s.routines)
         if (r.handle) r.handle.destroy();
@@ -113,7 +112,9 @@ void Engine::reset() {
     s.invokes.clear();
     s.pending_destroy.clear();
     s.behaviours.clear();
-    s.behaviours_unsorted = false;
+    s.live_bits.clear();
+    s.behaviours_dirty = s.behaviours_unsorted = false;
+    s.routines_dirty = s.invokes_dirty = false;
     s.scenes.clear();
     s.current_scene.clear();
     s.requested_scene.clear();

@@ -16,10 +16,17 @@ struct Slot {
     uint32_t generation = 0;
 };
 
+// Routine and delayed-call records sit in one list each, in the order they were started, which is
+// the order they run in; each behaviour also threads its own records into a chain of indices, so
+// stopping, cancelling and destroying touch only that behaviour's records. Indices stay valid
+// until compaction, which rebuilds the chains.
+constexpr uint32_t kNoRecord = Behaviour::kNoRecord;
+
 struct RoutineRecord {
     Routine::handle_type handle = nullptr;
     Behaviour* owner = nullptr;
     RoutineId id = 0;
+    uint32_t next_of_owner = kNoRecord;
     bool running = false;
     bool cancelled = false;
 };
@@ -28,6 +35,7 @@ struct InvokeRecord {
     Behaviour* owner = nullptr;
     void (Behaviour::*fn)() = nullptr;
     int64_t due = 0;
+    uint32_t next_of_owner = kNoRecord;
     char name[40] = {};
     bool dead = false;
 };
@@ -38,6 +46,9 @@ struct State {
     std::vector<Object*> roots;
     std::vector<Object*> templates;
     std::vector<Behaviour*> behaviours;  // creation order; nullptr once destroyed
+    // One bit per entry of behaviours, set while it is live, so the tick's walks skip the idle
+    // crowd of a pool a word at a time.
+    std::vector<uint64_t> live_bits;
     bool behaviours_dirty = false;
     bool behaviours_unsorted = false;  // a behaviour went onto an object older than the last one's
     std::vector<RoutineRecord> routines;
@@ -70,6 +81,41 @@ inline State& S() {
     static State* s = new State();
     return *s;
 }
+
+// The per-behaviour side of the lists above (behaviours.cpp).
+struct Bookkeeping {
+    // Keeps a behaviour's live flag and its bit in live_bits together.
+    static void set_live(Behaviour* b, bool live) {
+        b->live_ = live;
+        uint32_t i = b->list_index_;
+        if (i == kNoRecord) return;
+        uint64_t bit = uint64_t{1} << (i % 64);
+        if (live)
+            S().live_bits[i / 64] |= bit;
+        else
+            S().live_bits[i / 64] &= ~bit;
+    }
+    // Puts a behaviour at the end of the behaviour list.
+    static void list(Behaviour* b);
+    // Takes a behaviour that is going away out of every list, touching only its own records.
+    static void unlist(Behaviour* b);
+    // After compaction moved behaviours: their places and live bits again, in one pass.
+    static void reindex_behaviours();
+    // Drop the ended records and thread the chains anew, in one pass each.
+    static void compact_routines();
+    static void compact_invokes();
+    // Calls f(b) for each live behaviour, in list order. Entries that go live meanwhile are left
+    // for the next tick, as their enable tick bars them from this one anyway.
+    template <class F>
+    static void for_each_live(F&& f) {
+        auto& s = S();
+        for (size_t w = 0; w < s.live_bits.size(); ++w)
+            for (uint64_t bits = s.live_bits[w]; bits; bits &= bits - 1) {
+                Behaviour* b = s.behaviours[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
+                if (b && b->live_) f(b);
+            }
+    }
+};
 
 // Drops the records that were ended during the tick and puts the behaviours back in creation order.
 void compact();

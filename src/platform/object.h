@@ -73,8 +73,49 @@ public:
 
 private:
     Object* owner_ = nullptr;
+    // Set when attached: a small number per concrete class (so lookups by type can remember
+    // their answer per class instead of casting), and the behaviour this is, if it is one.
+    uint32_t class_id_ = 0;
+    Behaviour* behaviour_ = nullptr;
     friend class Object;
+    template <class T>
+    friend T* component_cast(Component*);
+    template <class T>
+    friend const T* component_cast(const Component*);
 };
+
+namespace detail {
+// The number of a concrete component class, handed out on first sight.
+uint32_t component_class_id(const Component& c);
+}  // namespace detail
+
+// dynamic_cast<T*> for components, answered once per (concrete class, T) and remembered: lookups
+// on the battle's hot paths then cost a table read.
+template <class T>
+const T* component_cast(const Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_same_v<T, Behaviour>) {
+        return c->behaviour_;
+    } else {
+        static std::vector<int8_t> known;  // by class id: 0 not yet asked, 1 is a T, -1 is not
+        const uint32_t id = c->class_id_;
+        if (id < known.size() && known[id] != 0) {
+            if (known[id] < 0) return nullptr;
+            if constexpr (std::is_base_of_v<Component, T>) return static_cast<const T*>(c);
+        }
+        const T* t = dynamic_cast<const T*>(c);
+        if (id != 0) {
+            if (id >= known.size()) known.resize(id + 1, 0);
+            known[id] = t ? 1 : -1;
+        }
+        return t;
+    }
+}
+template <class T>
+T* component_cast(Component* c) {
+    return const_cast<T*>(component_cast<T>(static_cast<const Component*>(c)));
+}
+
 
 #define LW_CLONEABLE(T) \
     std::unique_ptr<::lw::Component> clone() const override { return std::make_unique<T>(*this); }
@@ -159,7 +200,7 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = component_cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>

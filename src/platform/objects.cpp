@@ -1,6 +1,8 @@
 // Objects: the registry behind handles, the object tree and its transforms, creation, copies of
 // templates, destruction and lookup by name.
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/engine_state.h"
 #include "platform/log.h"
@@ -67,18 +69,26 @@ Object::~Object() {
     ObjectRegistry::remove(slot_);
 }
 
+uint32_t detail::component_class_id(const Component& c) {
+    static std::unordered_map<std::type_index, uint32_t> ids;
+    auto [it, added] = ids.try_emplace(std::type_index(typeid(c)), static_cast<uint32_t>(ids.size() + 1));
+    return it->second;
+}
+
 void Object::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    c->class_id_ = detail::component_class_id(*c);
+    c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    auto* b = dynamic_cast<Behaviour*>(raw);
+    Behaviour* b = raw->behaviour_;
     if (b && !is_template_) {
         // Starts and updates follow the objects' creation order, also when a builder adds a
         // panel's behaviour after making the panel's children; the list is put right at compaction.
         auto& list = S().behaviours;
         auto last = std::find_if(list.rbegin(), list.rend(), [](Behaviour* x) { return x != nullptr; });
         if (last != list.rend() && (*last)->object().creation_order() > creation_order_) S().behaviours_unsorted = true;
-        list.push_back(b);
+        Bookkeeping::list(b);
     }
     if (active_in_hierarchy_) {
         // Added to a live object: creation and enable run at once.
@@ -224,14 +234,14 @@ void Object::refresh_active_in_hierarchy(bool parent_active) {
         // Each behaviour keeps its own flag: one added while the object was hidden, or left out
         // when an earlier creation step hid the object again, is created on the next show.
         for (size_t i = 0; i < components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()); b && !b->awakened_) {
+            if (Behaviour* b = components_[i]->behaviour_; b && !b->awakened_) {
                 b->awakened_ = true;
                 b->awake();
                 if (!active_in_hierarchy_) return;  // its creation step deactivated it
             }
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (Behaviour* b = c->behaviour_) {
                 if (b->enabled_ && !b->live_) Engine::on_behaviour_enabled(b);
             } else {
                 c->on_activated();
@@ -242,9 +252,9 @@ void Object::refresh_active_in_hierarchy(bool parent_active) {
     } else {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (Behaviour* b = c->behaviour_) {
                 if (b->live_) {
-                    b->live_ = false;
+                    Bookkeeping::set_live(b, false);
                     b->on_disable();
                 }
                 b->stop_all_routines();
@@ -259,7 +269,7 @@ void Object::refresh_active_in_hierarchy(bool parent_active) {
 
 void Object::send_message(std::string_view message) {
     for (size_t i = 0; i < components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+        Behaviour* b = components_[i]->behaviour_;
         if (b && b->live_) b->on_message(message);
         if (!active_in_hierarchy_) return;
     }
@@ -343,7 +353,7 @@ void Engine::destroy_immediately(Object* o) {
         Object* cur = stack.back();
         stack.pop_back();
         for (auto& c : cur->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+            if (Behaviour* b = component_cast<Behaviour>(c.get())) bs.push_back(b);
         for (Object* ch : cur->children_) stack.push_back(ch);
     }
     // Like every other step, the destroy step is only for behaviours that were created: a
@@ -351,7 +361,7 @@ void Engine::destroy_immediately(Object* o) {
     for (Behaviour* b : bs)
         if (b->awakened_) b->on_destroy();
     auto& list = o->parent_ ? o->parent_->children_ : (o->is_template_ ? s.templates : s.roots);
-    list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    if (auto it = std::find(list.begin(), list.end(), o); it != list.end()) list.erase(it);
     delete o;
 }
 

@@ -1,5 +1,7 @@
 // Scenes: the table of builders by name, loading one at the end of a tick or in the background,
 // and building one in place of the current scene.
+#include <algorithm>
+
 #include "platform/engine_state.h"
 #include "platform/log.h"
 
@@ -52,9 +54,14 @@ bool engine_detail::build_scene(std::string_view name) {
     auto it = s.scenes.find(name);
     if (it == s.scenes.end()) return false;
     if (s.systems.before_scene_change) s.systems.before_scene_change();
-    std::vector<Object*> old = s.roots;
-    for (Object* r : old)
-        if (!r->survives_scene_change()) Engine::destroy_immediately(r);
+    // The survivors stay in the root list; the rest leave it before they go, so taking a crowded
+    // scene down costs one pass rather than a search of the list per object.
+    std::vector<Object*> old;
+    old.reserve(s.roots.size());
+    auto kept = std::stable_partition(s.roots.begin(), s.roots.end(), [](Object* r) { return r->survives_scene_change(); });
+    old.assign(kept, s.roots.end());
+    s.roots.erase(kept, s.roots.end());
+    for (Object* r : old) Engine::destroy_immediately(r);
     s.current_scene = std::string(name);
     size_t first = s.roots.size();
     s.building = true;

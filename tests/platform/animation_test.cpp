@@ -261,6 +261,69 @@ TEST_F(Animated, KeyframesSetTheSpriteAndInterpolateTheOffset) {
     EXPECT_EQ(a->object().position(), (Vec3{0, 0, 0})) << "animation offsets are for drawing only";
 }
 
+// A player searches its keys on from the last one it sampled. Tick by tick through loops, replays
+// and speed changes it must show what a fresh player put straight at the same time shows: keys
+// at equal times, sprite keys out of order, holding the last key, colour and every track.
+TEST_F(Animated, SamplingFromTheLastKeyShowsWhatAFreshSearchShows) {
+    Animations::add(Animations::parse("tracks", R"({
+      "default": "run",
+      "states": {
+        "run": {"length": 0.37, "loop": true,
+                "sprite": [[0, "a"], [0.1, "b"], [0.1, "c"], [0.3, "d"]],
+                "offset": [[0.02, 0, 0], [0.1, 1, 2], [0.1, 3, 4], [0.25, -1, 0]],
+                "rotation": [[0, 0], [0.2, 90]],
+                "scale": [[0.05, 1, 1], [0.06, 2, 2], [0.3, 1, 3]],
+                "color": [[0, 1, 1, 1, 1], [0.18, 0, 0.5, 1, 0.2], [0.36, 1, 0, 0, 1]]},
+        "shuffled": {"length": 0.2, "loop": true,
+                     "sprite": [[0.15, "late"], [0, "early"], [0.05, "mid"]],
+                     "offset": [[0, 0, 0], [0.2, 2, 2]]},
+        "hold": {"length": 0.1, "offset": [[0, 0, 0], [0.05, 5, 5]], "sprite": [[0, "x"], [0.06, "y"]]}
+      }
+    })", "tracks.json"));
+    auto animated = [](const char* name) {
+        Object* o = Engine::create(name);
+        o->add<Sprite>();
+        auto* a = o->add<Animator>();
+        a->controller = Animations::get("tracks");
+        o->set_active(false);
+        o->set_active(true);
+        return a;
+    };
+    Animator* a = animated("stepped");
+    Animator* fresh = animated("fresh");
+    fresh->object().set_active(false);  // put at each time by hand, never by the tick
+    struct Phase {
+        const char* state;
+        float speed;
+        int ticks;
+    };
+    for (const Phase& p : {Phase{"run", 1, 90}, Phase{"run", 2.7f, 60}, Phase{"shuffled", 1, 50}, Phase{"run", 0.3f, 40},
+                           Phase{"hold", 1, 20}, Phase{"run", 1, 5}}) {
+        a->play(p.state);
+        a->set_speed(p.speed);
+        for (int i = 0; i < p.ticks; ++i) {
+            tick(1);
+            SCOPED_TRACE(std::string(p.state) + " at " + std::to_string(a->state_time()));
+            const Object& x = a->object();
+            Object& y = fresh->object();
+            y.set_active(true);
+            // A track the clip lacks keeps what the last clip left; only the sampled ones differ.
+            y.anim_offset = x.anim_offset;
+            y.anim_rotation = x.anim_rotation;
+            y.anim_scale = x.anim_scale;
+            y.get<Sprite>()->anim_color = x.get<Sprite>()->anim_color;
+            fresh->play(p.state);
+            fresh->advance(a->state_time(), a->state_time());
+            EXPECT_EQ(x.get<Sprite>()->sprite, y.get<Sprite>()->sprite);
+            EXPECT_EQ(x.anim_offset, y.anim_offset);
+            EXPECT_EQ(x.anim_rotation, y.anim_rotation);
+            EXPECT_EQ(x.anim_scale, y.anim_scale);
+            EXPECT_EQ(x.get<Sprite>()->anim_color, y.get<Sprite>()->anim_color);
+            fresh->object().set_active(false);
+        }
+    }
+}
+
 TEST(AnimationFiles, BrokenClipNamesTheFileThePointerAndTheFault) {
     struct Case {
         const char* json;
