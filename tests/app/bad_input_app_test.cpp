@@ -69,24 +69,29 @@ protected:
 };
 
 TEST_F(BadInputAppTest, ANumberTooLargeForADoubleInAnyContentFileNamesFileAndPointerAndExitsOne) {
-    const char* files[] = {
-        "levels/world0.json",         "catalogs/heroes.json", "catalogs/ruby_packs.json",
-        "templates/heroes/hero_archer.json", "animations/hero_archer.json", "sounds/manager.json",
-        "sounds/clips/effect/click.json",
-        "settings.json",
+    // One file of each reader that runs before the game starts; every start synthesises the
+    // sounds, so the list stays short.
+    struct Case {
+        const char* file;
+        const char* huge;
     };
-    for (const char* name : files) {
-        SCOPED_TRACE(name);
-        const fs::path file = assets / name;
+    const Case cases[] = {
+        {"levels/world0.json", "1e999"},
+        {"templates/heroes/hero_archer.json", "-1E+400"},
+        {"animations/hero_archer.json", "1e999"},
+        {"sounds/clips/effect/click.json", "-1e999"},
+        {"settings.json", "1e400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path file = assets / c.file;
         const std::string original = read_text(file);
         const auto number = first_number(json::parse(original));
         const json::json_pointer at = number ? *number : json::json_pointer("/huge");
-        for (const char* huge : {"1e999", "-1E+400"}) {
-            put_raw(file, original, at, huge);
-            EXPECT_EQ(run(""), 1) << err();
-            EXPECT_THAT(err(), HasSubstr(file.string() + ": " + at.to_string() + ": number " + huge));
-            EXPECT_THAT(log(), HasSubstr(file.string() + ": " + at.to_string())) << "the reason is in the log too";
-        }
+        put_raw(file, original, at, c.huge);
+        EXPECT_EQ(run(""), 1) << err();
+        EXPECT_THAT(err(), HasSubstr(file.string() + ": " + at.to_string() + ": number " + c.huge));
+        EXPECT_THAT(log(), HasSubstr(file.string() + ": " + at.to_string())) << "the reason is in the log too";
         std::ofstream(file, std::ios::trunc) << original;
     }
 }

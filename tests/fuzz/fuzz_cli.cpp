@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "foundation/Campaign.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.error.empty()) {
         const lw::CliOptions& o = r.options;
         if (o.frames < -1) __builtin_trap();
-        if (o.world && *o.world < 0) __builtin_trap();
-        if (o.level && *o.level < 0) __builtin_trap();
+        // Only worlds and levels the campaign holds get past the command line.
+        if (o.world && (*o.world < 0 || *o.world >= lw::kWorldCount)) __builtin_trap();
+        if (o.level && (*o.level < 0 || *o.level > lw::kLastLevel)) __builtin_trap();
         if (o.width < 320 || o.height < 200 || o.width > 7680 || o.height > 4320) __builtin_trap();
     }
     return 0;
