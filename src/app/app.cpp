@@ -109,6 +109,7 @@ std::optional<int> start(Session& s, const char* argv0) {
     // the menus: intro and hero selection.
     launch.presetHeroes = !o.world && !o.level && o.autoplay == AutoplayMode::Off;
     launch.addPlayer = Autoplay::joiner(o.autoplay);
+    launch.ads = o.ads ? *o.ads : o.headless ? std::optional<AdOffer>() : AdOffer::Main;
     register_game_scenes(launch);
 
     std::string scene = o.scene ? *o.scene : first_scene();

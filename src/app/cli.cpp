@@ -35,6 +35,9 @@ std::string cli_usage() {
            "  --world W --level L   store the current world (0-4) and level (0-54) before the first scene\n"
            "  --autoplay [idle]     a built-in player plays the battle (idle: chooses one hero, places none)\n"
            "  --until end           stop once the battle's victory or defeat popup is done; print its result\n"
+           "  --ads MODE            advertising: main (videos from the main network), second (only the\n"
+           "                        second network has one), none (nothing loads), off (no adverts);\n"
+           "                        default main in a window, off with --headless\n"
            "  --help                this text\n"
            "--world, --level and --autoplay without --save-dir use a fresh temporary save folder.\n";
 }
@@ -124,6 +127,19 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             if (i + 1 < args.size() && (args[i + 1] == "idle" || args[i + 1] == "play")) {
                 o.autoplay = args[i + 1] == "idle" ? AutoplayMode::Idle : AutoplayMode::Play;
                 ++i;
+            }
+        } else if (a == "--ads") {
+            if (need(i, a, v)) {
+                if (v == "main")
+                    o.ads = AdOffer::Main;
+                else if (v == "second")
+                    o.ads = AdOffer::Second;
+                else if (v == "none")
+                    o.ads = AdOffer::None;
+                else if (v == "off")
+                    o.ads = std::optional<AdOffer>();
+                else
+                    r.error = "--ads knows main, second, none and off, not \"" + v + "\"";
             }
         } else if (a == "--until") {
             if (need(i, a, v)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bot/Autoplay.h"
+#include "platform/ads.h"
 
 namespace lw {
 
@@ -26,6 +27,9 @@ struct CliOptions {
     std::optional<int> level;
     AutoplayMode autoplay = AutoplayMode::Off;
     bool until_end = false;
+    // --ads: what the advertising services offer, or off (no advertising manager). Without it a
+    // window offers the main network's videos and a headless run has no advertising at all.
+    std::optional<std::optional<AdOffer>> ads;
     int width = 1280, height = 720;
 };
 

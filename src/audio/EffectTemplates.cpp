@@ -7,6 +7,8 @@
 #include "platform/graphics.h"
 #include "platform/log.h"
 
+#include <string>
+
 namespace lw {
 
 namespace {
@@ -15,24 +17,27 @@ constexpr const char* kTouchName = "eff_touch";
 constexpr int kTouchOrder = 200;
 }  // namespace
 
-Object* make_touch_effect_template() {
-    if (Object* existing = Engine::find_template(kTouchName)) return existing;
-    Object* t = Engine::create_template(kTouchName);
+Object* make_overlay_effect_template(const char* name, const char* sprite_name, Vec2 size, const char* animation) {
+    if (Object* existing = Engine::find_template(name)) return existing;
+    Object* t = Engine::create_template(name);
     auto* sprite = t->add<Sprite>();
-    sprite->sprite = "fx_touch";
-    sprite->size = {0.6f, 0.6f};
+    sprite->sprite = sprite_name;
+    sprite->size = size;
     sprite->order = kTouchOrder;
-    sprite->overlay = true;  // a touch on a button shows over the button
-    if (auto anim = Animations::get("touch_effect")) {
-        // The ring runs in real time, so touches on the pause popup finish too; its last frame
-        // calls DisableObj.
+    sprite->overlay = true;  // shown over the buttons it answers
+    if (auto anim = Animations::get(animation)) {
+        // Its last frame calls DisableObj.
         t->add<Animator>()->controller = anim;
         t->add<Disable_Animation>();
     } else {
-        Log::warning("The animation \"touch_effect\" is not loaded; the touch ring shows without its animation");
+        Log::warning(std::string("The animation \"") + animation + "\" is not loaded; the effect " + name +
+                     " shows without its animation");
         t->add<Disable_Particle>()->time = 0.35f;
     }
     return t;
 }
+
+// The ring runs in real time, so touches on the pause popup finish too.
+Object* make_touch_effect_template() { return make_overlay_effect_template(kTouchName, "fx_touch", {0.6f, 0.6f}, "touch_effect"); }
 
 }  // namespace lw

@@ -1,5 +1,6 @@
 #pragma once
 // Effect templates that scenes share.
+#include "platform/math.h"
 #include "platform/object.h"
 
 namespace lw {
@@ -8,5 +9,9 @@ namespace lw {
 // Built on the first call; later calls return the same template, so every scene's EffectTouch
 // feeds one pool key per scene rather than a new template per visit.
 Object* make_touch_effect_template();
+
+// A short effect drawn over the interface (a sprite and an animation whose last frame gives it
+// back to the pool), built once under its name like the touch effect.
+Object* make_overlay_effect_template(const char* name, const char* sprite, Vec2 size, const char* animation);
 
 }  // namespace lw

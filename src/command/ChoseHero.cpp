@@ -113,7 +113,7 @@ void ChoseHero::onClickChoseHero(Button& button, int index) {
 }
 
 bool ChoseHero::isBuyHero(int i) const {
-    return Settings::get_int("hero_" + std::to_string(i), 0) == 1 || ruby_buy_hero[static_cast<size_t>(i)] == 0;
+    return Data::isHeroBought(i) || ruby_buy_hero[static_cast<size_t>(i)] == 0;
 }
 
 bool ChoseHero::isChosen(int hero) const {

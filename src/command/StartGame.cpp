@@ -5,6 +5,7 @@
 #include "command/BuildHero.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
+#include "foundation/AdControl.h"
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
@@ -24,6 +25,7 @@ constexpr float kPanBack = 1.5f;
 void StartGame::start() {
     ins = this;
     play_music(sounds::kMusicBattle);
+    if (AdControl* ads = AdControl::adcontrol.get()) ads->HideBanner();
     if (!isTest) {
         start_routine(_toChoseHero());
         return;

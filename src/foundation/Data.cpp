@@ -37,6 +37,13 @@ void Data::saveRubyWin(int win_ruby) {
     Settings::set_int("ruby", clamp_ruby(int64_t{getRuby()} + win_ruby, std::numeric_limits<int32_t>::min()));
 }
 
+void Data::saveBoughtHero(int hero, int ruby_left) {
+    const std::string key = "hero_" + std::to_string(hero);
+    Settings::set_ints({{key, 1}, {"ruby", ruby_left}});
+}
+
+bool Data::isHeroBought(int hero) { return Settings::get_int("hero_" + std::to_string(hero), 0) == 1; }
+
 // The one place a stored world or level is brought into the campaign: a save that names one that
 // does not exist (damaged, or written by hand) is read as the nearest that does, by every screen
 // and the battle alike, so what is played, stored and shown is always the same level.

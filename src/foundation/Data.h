@@ -14,6 +14,10 @@ public:
     static void saveRuby(int ruby);
     static void Truruby(int amount);
     static void saveRubyWin(int win_ruby);
+    // A bought hero and the balance left after its price, stored together: a kill between two
+    // writes would otherwise give the hero away or take the rubies for nothing.
+    static void saveBoughtHero(int hero, int ruby_left);
+    static bool isHeroBought(int hero);
 
     static int getMap();
     static void setMap(int map);

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads.h"
+
+#include "platform/ads.h"
+
 namespace lw {
 
 struct LaunchOptions {
@@ -15,6 +19,8 @@ struct LaunchOptions {
     bool presetHeroes = true;
     // Adds a player that is not a person to every battle once it is built (the built-in player).
     std::function<void()> addPlayer;
+    // What the advertising services offer; empty: no advertising manager at all.
+    std::optional<AdOffer> ads;
 };
 
 struct Launch {

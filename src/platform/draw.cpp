@@ -194,8 +194,10 @@ void draw_scene(Renderer& r, float alpha) {
     r.begin_frame(cam ? cam->background : Color::rgba8(20, 20, 28));
     collect_world();
     if (cam) draw_items(r, *cam, screen, items());
-    for (Object* root : Engine::roots())
-        if (root->active_in_hierarchy() && root->get<Canvas>()) draw_ui(r, root, screen);
+    for (bool overlays : {false, true})
+        for (Object* root : Engine::roots())
+            if (const Canvas* c = root->get<Canvas>(); c && c->overlay == overlays && root->active_in_hierarchy())
+                draw_ui(r, root, screen);
     if (cam && !overlay_items().empty()) draw_items(r, *cam, screen, overlay_items());
     r.end_frame();
     g_alpha = 1;

@@ -559,6 +559,24 @@ void Settings::set_int(std::string_view key, int value) {
     put(key, "int", [value](sqlite3_stmt* st, int index) { sqlite3_bind_int64(st, index, value); });
 }
 
+void Settings::set_ints(std::initializer_list<std::pair<std::string_view, int>> values) {
+    const auto subject = [] { return std::string("a set of values"); };
+    require_open(subject);
+    int rc = run(g_store.db, "BEGIN IMMEDIATE", [](sqlite3_stmt*) {});
+    if (rc != SQLITE_OK) throw SettingsError(describe(rc, g_store.db, g_store.file, "starting to write " + subject()));
+    try {
+        for (const auto& [key, value] : values) set_int(key, value);
+    } catch (...) {
+        run(g_store.db, "ROLLBACK", [](sqlite3_stmt*) {});
+        throw;
+    }
+    rc = run(g_store.db, "COMMIT", [](sqlite3_stmt*) {});
+    if (rc != SQLITE_OK) {
+        run(g_store.db, "ROLLBACK", [](sqlite3_stmt*) {});
+        throw SettingsError(describe(rc, g_store.db, g_store.file, "committing " + subject()));
+    }
+}
+
 void Settings::set_float(std::string_view key, float value) {
     // SQLite turns a NaN into NULL, which the table refuses; say why instead.
     if (std::isnan(value)) throw SettingsError("cannot store NaN under " + quoted_key(key));

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace lw {
@@ -34,6 +36,9 @@ public:
     // Writes throw SettingsError when the store is closed or the write fails (disk full, I/O).
     static void set_int(std::string_view key, int value);
     static void set_float(std::string_view key, float value);  // stored as the float's exact value
+    // Several ints in one commit: after a crash or a kill either all of them are stored or none,
+    // for changes that only make sense together (a purchase's price and what it bought).
+    static void set_ints(std::initializer_list<std::pair<std::string_view, int>> values);
     static void delete_all();
 
     // The game's explicit flush. Every write is already durable; this folds the write-ahead log

@@ -157,7 +157,7 @@ void route_pointer() {
 Canvas* Canvas::main() {
     for (Object* r : Engine::roots()) {
         if (!r->active_in_hierarchy()) continue;
-        if (auto* c = r->get<Canvas>()) return c;
+        if (auto* c = r->get<Canvas>(); c && !c->overlay) return c;
     }
     return nullptr;
 }
@@ -259,10 +259,13 @@ void BackKey::reset() {
 
 Object* UISystem::hit(Vec2 pt) {
     const auto& roots = Engine::roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-        Object* r = *it;
-        if (!r->active_in_hierarchy() || !r->get<Canvas>()) continue;
-        if (Object* h = hit_in(r, pt)) return h;
+    for (bool overlays : {true, false}) {
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+            Object* r = *it;
+            const Canvas* c = r->get<Canvas>();
+            if (!r->active_in_hierarchy() || !c || c->overlay != overlays) continue;
+            if (Object* h = hit_in(r, pt)) return h;
+        }
     }
     return nullptr;
 }

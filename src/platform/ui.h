@@ -16,6 +16,9 @@ class Canvas : public Component {
 public:
     LW_CLONEABLE(Canvas)
     static constexpr float kRefWidth = 1280, kRefHeight = 720;
+    // Drawn over every other canvas and given the pointer first, whatever the order of the roots
+    // (a canvas that survives scene changes comes before the new scene's).
+    bool overlay = false;
     // The canvas of the current scene (the first active one).
     static Canvas* main();
     // The canvas size for a screen: at least 1280x720, wider or taller to fill the screen.

@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/ui.h"
 #include "scenes/GameSceneRefs.h"
+#include "scenes/EconomyWidgets.h"
 
 namespace lw {
 
@@ -200,6 +201,7 @@ void add_map_hud(Object* canvas, GM_Map& map) {
 }
 
 void build_game(const LaunchOptions& launch) {
+    economy::add_ads_manager(launch);
     GameSceneRefs refs;
     refs.launch = &launch;
     const int worlds = std::max(1, Content::world_count());

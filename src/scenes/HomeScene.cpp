@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
+#include "scenes/EconomyWidgets.h"
 #include "screens/AppSettings.h"
 #include "screens/Bt_Rate.h"
 #include "screens/GM_Home.h"
@@ -183,7 +184,8 @@ Object* add_world_popup(Object* canvas, GM_Home& home) {
     return popup;
 }
 
-void build_home() {
+void build_home(const LaunchOptions& launch) {
+    economy::add_ads_manager(launch);
     // First, so every later object finds the manager published when it wakes.
     GM_Sound::create_in_scene();
     menu::add_backdrop("menu_bg", Color::rgba8(40, 30, 60));
@@ -213,6 +215,8 @@ void build_home() {
 
 }  // namespace
 
-void register_home_scene() { Engine::register_scene(scene_names::kHome, build_home); }
+void register_home_scene(const LaunchOptions& launch) {
+    Engine::register_scene(scene_names::kHome, [launch] { build_home(launch); });
+}
 
 }  // namespace lw

@@ -3,13 +3,15 @@
 #include "platform/engine.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
+#include "scenes/EconomyWidgets.h"
 #include "screens/GM_Loading.h"
 
 namespace lw {
 
 namespace {
 
-void build_loading() {
+void build_loading(const LaunchOptions& launch) {
+    economy::add_ads_manager(launch);
     menu::add_backdrop("menu_loading_bg", Color::rgba8(14, 18, 44));
     Object* canvas = menu::add_canvas();
 
@@ -36,6 +38,8 @@ void build_loading() {
 
 }  // namespace
 
-void register_loading_scene() { Engine::register_scene(scene_names::kLoading, build_loading); }
+void register_loading_scene(const LaunchOptions& launch) {
+    Engine::register_scene(scene_names::kLoading, [launch] { build_loading(launch); });
+}
 
 }  // namespace lw

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
+#include "scenes/EconomyWidgets.h"
 #include "screens/LevelChoice.h"
 #include "screens/SelectLevel.h"
 
@@ -46,7 +47,8 @@ void add_level_button(Object* panel, int i) {
     add_result_objects(&label->object());
 }
 
-void build_map() {
+void build_map(const LaunchOptions& launch) {
+    economy::add_ads_manager(launch);
     // First, so every later object finds the manager published when it wakes.
     GM_Sound::create_in_scene();
     Sprite* backdrop = menu::add_backdrop("menu_map_bg0", Color::rgba8(30, 40, 30));
@@ -71,6 +73,8 @@ void build_map() {
 
 }  // namespace
 
-void register_map_scene() { Engine::register_scene(scene_names::kMap, build_map); }
+void register_map_scene(const LaunchOptions& launch) {
+    Engine::register_scene(scene_names::kMap, [launch] { build_map(launch); });
+}
 
 }  // namespace lw

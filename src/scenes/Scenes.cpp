@@ -5,6 +5,8 @@
 #include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "scenes/DemoScene.h"
+#include "scenes/EconomyScenes.h"
+#include "scenes/EconomyWidgets.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScenes.h"
 #include "screens/AppSettings.h"
@@ -23,13 +25,16 @@ void load_game_content(const std::filesystem::path& assets) {
     GM_Sound::load_clip_lists(assets / "sounds" / "manager.json");
     AppSettings::load(assets / "settings.json");
     Content::load(assets);
+    check_hero_shop_fits(Content::heroes(), assets / "catalogs" / "heroes.json");
 }
 
 void register_game_scenes(const LaunchOptions& launch) {
-    register_loading_scene();
-    register_home_scene();
-    register_map_scene();
+    register_loading_scene(launch);
+    register_home_scene(launch);
+    register_map_scene(launch);
     register_game_scene(launch);
+    register_shop_scene(launch);
+    register_bet_scene(launch);
     register_demo_scene(content_dir());
 }
 

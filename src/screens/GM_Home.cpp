@@ -2,6 +2,7 @@
 
 #include "audio/GM_Sound.h"
 #include "audio/Sounds.h"
+#include "foundation/AdControl.h"
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
@@ -34,6 +35,7 @@ void GM_Home::awake() {
     // Once every adventure level is won the button replays the last one, and says so.
     if (Text* t = txt_lv_adventure.get()) t->text = "Level " + std::to_string(next_playable_level(kAdventureWorld) + 1);
     play_music(sounds::kMusicMenu);
+    if (AdControl* ads = AdControl::adcontrol.get()) ads->HideBanner();
     // With no popup open the back key asks whether to quit.
     Handle<GM_Home> self(this);
     BackKey::set_screen_back(&object(), [self] {

@@ -6,6 +6,7 @@
 #include "audio/Sounds.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
+#include "foundation/AdControl.h"
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
 #include "foundation/Saturate.h"
@@ -24,6 +25,8 @@ constexpr float kBigIn = 0.3f;
 constexpr float kStarIn = 0.2f;
 constexpr int kDoubleSpeedRubies = 2;
 constexpr int kStarValueBonus = 2;  // a stored star value is the star count plus 2
+// The victory popup's video offers and grants the same bonus: its label never promises more.
+constexpr int kVictoryVideoBonus = 100;
 constexpr Vec3 kShown{1, 1, 1};
 constexpr Vec3 kHidden{0, 0, 0};
 
@@ -34,6 +37,8 @@ void show(const Handle<Object>& h, bool shown) {
 void setText(const Handle<Text>& h, int value) {
     if (Text* t = h.get()) t->text = std::to_string(value);
 }
+
+AdControl* ads() { return AdControl::adcontrol.get(); }
 }  // namespace
 
 void PopupGame::awake() {
@@ -58,6 +63,7 @@ void PopupGame::awake() {
 
 void PopupGame::Victory() {
     isDecided = true;
+    if (AdControl* a = ads()) a->ShowBanner();
     hideBattleControls();
     Data::resetLose();
     start_routine(_victory());
@@ -74,7 +80,9 @@ void PopupGame::Defeat() {
 }
 
 void PopupGame::Pause() {
-    if (!isDecided) showing = start_routine(_pause());
+    if (isDecided) return;
+    if (AdControl* a = ads()) a->ShowBanner();
+    showing = start_routine(_pause());
 }
 
 void PopupGame::pauseOrResume() {
@@ -85,6 +93,7 @@ void PopupGame::pauseOrResume() {
 }
 
 void PopupGame::btResume() {
+    if (AdControl* a = ads()) a->HideBanner();
     play_sound(sounds::kClick);
     stop_routine(showing);
     start_routine(_hidePause());
@@ -169,8 +178,10 @@ void PopupGame::showPauseFace(bool asking) {
 void PopupGame::btShop() { leave(scene_names::kShop, false); }
 void PopupGame::btBet() { leave(scene_names::kBet, false); }
 
-// The advertising manager does not exist yet, so no video is ever offered; the button stays hidden.
-void PopupGame::showvideoAds() { show(bt_VideAds, false); }
+void PopupGame::showvideoAds() {
+    show(bt_VideAds, false);
+    if (AdControl* a = ads()) a->showvideoAds(kVictoryVideoBonus);
+}
 
 void PopupGame::setActiveBtSpeed() {
     show(lock_speed, false);
@@ -226,6 +237,10 @@ Routine PopupGame::_victory() {
     const int star_value = stars + kStarValueBonus;
     if (Data::getStarByLevel(mapId, cur_lv) < star_value) Data::setStarByLevel(mapId, cur_lv, star_value);
     if (Data::getLevel(mapId) <= cur_lv && cur_lv <= kLastLevel) Data::setLevel(mapId, cur_lv + 1);
+    if (AdControl* a = ads(); a && a->IsLoadedVideo()) {
+        if (Text* t = txt_bonus_ruby.get()) t->text = std::to_string(kVictoryVideoBonus);
+        show(bt_VideAds, true);
+    }
     // Paid with the stars and the next level, before the entrance: whatever happens while the
     // popup opens, the reward it shows is already in the wallet.
     Data::saveRubyWin(win_gold);
@@ -267,8 +282,10 @@ void PopupGame::hideBattleControls() {
 }
 
 void PopupGame::leave(const char* scene, bool normal_speed) {
+    if (AdControl* a = ads()) a->HideBanner();
     play_sound(sounds::kClick);
     if (normal_speed) Time::set_time_scale(1);
+    if (AdControl* a = ads()) a->ShowInterstitialAd();
     Engine::load_scene(scene);
 }
 

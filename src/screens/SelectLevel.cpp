@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/Sounds.h"
+#include "foundation/AdControl.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
 #include "platform/engine.h"
@@ -64,6 +65,7 @@ void SelectLevel::awake() {
         }
     }
     play_music(sounds::kMusicMenu);
+    if (AdControl* ads = AdControl::adcontrol.get()) ads->HideBanner();
 }
 
 void SelectLevel::remap(const CloneMap& m) {

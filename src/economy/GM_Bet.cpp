@@ -1,0 +1,263 @@
+#include "economy/GM_Bet.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "audio/Sounds.h"
+#include "economy/GM_Ruby.h"
+#include "foundation/AdControl.h"
+#include "foundation/SmartPool.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "foundation/SceneNames.h"
+
+namespace lw {
+
+namespace {
+constexpr float kPulseDelay = 0.1f, kPulseSeconds = 0.2f, kPulseHold = 0.4f, kRevealDelay = 0.6f;
+constexpr float kBeforeBooking = 1, kBeforeReset = 1;
+constexpr float kHeroSpeedMin = 0.8f, kHeroSpeedMax = 1.0f;
+constexpr Vec3 kPulse{1.3f, 1.3f, 1}, kRest{1, 1, 1};
+constexpr Vec3 kBookedAt{3.47f, 2.28f, 0};
+constexpr int64_t kMaxRuby = std::numeric_limits<int32_t>::max();
+
+int64_t saturated(int64_t v) { return std::min(v, kMaxRuby); }
+
+void show(const Handle<Object>& h, bool shown) {
+    if (Object* o = h.get()) o->set_active(shown);
+}
+
+void setText(const Handle<Text>& h, int64_t value) {
+    if (Text* t = h.get()) t->text = std::to_string(value);
+}
+
+// Where a control of the canvas stands in the world, for an effect that shows on it.
+Vec3 world_position_of(const Object& control) {
+    const UIRect* r = control.get<UIRect>();
+    const Camera* cam = Camera::main();
+    if (!r || !cam) return control.position();
+    const Vec2 screen = Canvas::screen();
+    return cam->screen_to_world(Canvas::to_pixels(r->canvas_rect().centre(), screen), screen);
+}
+}  // namespace
+
+void GM_Bet::start() {
+    lengtBet = static_cast<int>(bt_chooseHero.size());
+    result = {};
+    ratio = kRatio;
+    bet.assign(static_cast<size_t>(lengtBet), 0);
+
+    Handle<GM_Bet> self(this);
+    txt_bet.assign(static_cast<size_t>(lengtBet), {});
+    anim_bt_hero.assign(static_cast<size_t>(lengtBet), {});
+    for (int k = 0; k < lengtBet; ++k) {
+        const auto kk = static_cast<size_t>(k);
+        if (kk < bg_hide.size()) show(bg_hide[kk], false);
+        Button* b = bt_chooseHero[kk].get();
+        if (!b) continue;
+        txt_bet[kk] = b->object().get_in_children<Text>();
+        anim_bt_hero[kk] = b->object().get<Animator>();
+        b->add_listener([self, k] {
+            if (GM_Bet* g = self.get()) g->setChooseHero(k);
+        });
+    }
+
+    txt_ratio.assign(bt_ratio.size(), {});
+    for (size_t i = 0; i < bt_ratio.size() && i < ratio.size(); ++i) {
+        Button* b = bt_ratio[i].get();
+        if (!b) continue;
+        txt_ratio[i] = b->object().get_in_children<Text>();
+        setText(txt_ratio[i], ratio[i]);
+        const int index = static_cast<int>(i);
+        b->add_listener([self, index] {
+            if (GM_Bet* g = self.get()) g->chooseRatio(index);
+        });
+    }
+
+    if (Button* b = bt_bet.get())
+        b->add_listener([self] {
+            if (GM_Bet* g = self.get()) g->btBet();
+        });
+    if (Button* b = bt_clear.get())
+        b->add_listener([self] {
+            if (GM_Bet* g = self.get()) g->btClear();
+        });
+
+    AdControl* ads = AdControl::adcontrol.get();
+    if (Button* video = bt_VideoAds.get(); video && ads && ads->IsLoadedVideo()) {
+        video->add_listener([self] {
+            if (GM_Bet* g = self.get()) g->showVideoAds();
+        });
+        video->object().set_active(true);
+    }
+    // The back key leaves for the home menu, as the home button does.
+    BackKey::set_screen_back(&object(), [self] {
+        if (GM_Bet* g = self.get()) g->btBackMain();
+    });
+    resetBet();
+}
+
+void GM_Bet::chooseRatio(int i) {
+    GM_Ruby* wallet = GM_Ruby::ins.get();
+    if (!wallet || !wallet->checkRuby(ratio[static_cast<size_t>(i)])) return;
+    soundClickBT();
+    choose_ratio = i;
+    for (size_t k = 0; k < bt_ratio.size(); ++k)
+        if (Button* b = bt_ratio[k].get())
+            if (Image* img = b->object().get<Image>()) img->sprite = static_cast<int>(k) == i ? sp_bt_ratio : sprite_disable;
+}
+
+void GM_Bet::setChooseHero(int i) {
+    const int s = ratio[static_cast<size_t>(choose_ratio)];
+    if (!isBet) {
+        isBet = true;
+        setBetButtons(true);
+        for (const Handle<Animator>& a : anim_bt_hero)
+            if (Animator* anim = a.get()) anim->play("none");
+    }
+    GM_Ruby* wallet = GM_Ruby::ins.get();
+    if (!wallet || !wallet->checkRuby(static_cast<int>(saturated(total_bet + s)))) return;
+    play_sound(sounds::kStakeClink);
+    const auto ii = static_cast<size_t>(i);
+    bet[ii] += s;
+    total_bet = saturated(total_bet + s);
+    setText(txt_bet[ii], bet[ii]);
+    setText(txt_total_bet, total_bet);
+    wallet->BetRuby(s);
+}
+
+void GM_Bet::btBet() {
+    if (isSpinning) return;
+    soundClickBT();
+    isSpinning = true;
+    setBetButtons(false);
+    for (const Handle<Button>& b : bt_chooseHero)
+        if (Button* button = b.get()) button->interactable = false;
+    start_routine(_startBet());
+}
+
+void GM_Bet::btClear() {
+    soundClickBT();
+    resetBet();
+}
+
+void GM_Bet::resetBet() {
+    isBet = false;
+    setBetButtons(false);
+    total_bet = 0;
+    total_win = 0;
+    for (int k = 0; k < lengtBet; ++k) {
+        const auto kk = static_cast<size_t>(k);
+        bet[kk] = 0;
+        if (kk < bg_hide.size()) show(bg_hide[kk], false);
+        if (Button* b = bt_chooseHero[kk].get()) b->interactable = true;
+        if (Animator* a = anim_bt_hero[kk].get()) {
+            a->play("choose_hero");
+            a->set_speed(Random::presentation().range(kHeroSpeedMin, kHeroSpeedMax));
+        }
+        setText(txt_bet[kk], 0);
+    }
+    for (const Handle<Image>& h : img_result)
+        if (Image* img = h.get()) img->sprite = sp_hoicham;
+    setText(txt_total_bet, 0);
+    setText(txt_total_win, 0);
+    if (GM_Ruby* wallet = GM_Ruby::ins.get()) wallet->showRuby();
+}
+
+void GM_Bet::showVideoAds() {
+    soundClickBT();
+    if (AdControl* ads = AdControl::adcontrol.get()) ads->showvideoAds(kVideoBonus);
+}
+
+void GM_Bet::btBackMain() {
+    soundClickBT();
+    Engine::load_scene(scene_names::kHome);
+}
+
+void GM_Bet::btShopRuby() {
+    soundClickBT();
+    show(panel_bet, false);
+    show(panel_shopRuby, true);
+    Handle<GM_Bet> self(this);
+    BackKey::opened(panel_shopRuby.get(), [self] {
+        if (GM_Bet* g = self.get()) g->btBackBet();
+    });
+}
+
+void GM_Bet::btBackBet() {
+    soundClickBT();
+    resetBet();
+    show(panel_bet, true);
+    show(panel_shopRuby, false);
+}
+
+// The bet button only comes on while no spin is waiting to book.
+void GM_Bet::setBetButtons(bool interactable) {
+    if (Button* b = bt_bet.get()) b->interactable = interactable && !isSpinning;
+    if (Button* b = bt_clear.get()) b->interactable = interactable;
+}
+
+void GM_Bet::soundClickBT() { play_sound(sounds::kClick); }
+
+Routine GM_Bet::_startBet() {
+    total_win = 0;
+    const int n = static_cast<int>(sprite_hero.size());
+    for (int& r : result) r = Random::game().range(0, n);
+    for (int k = 0; k < n && static_cast<size_t>(k) < bg_hide.size(); ++k) show(bg_hide[static_cast<size_t>(k)], true);
+
+    for (int r = 0; r < kReels; ++r) {
+        const auto rr = static_cast<size_t>(r);
+        const int cycles = rr < loop.size() ? loop[rr] : 0;
+        const Handle<Image> reel = rr < img_result.size() ? img_result[rr] : Handle<Image>();
+        start_routine(_randomResult(reel, cycles, result[rr]));
+        co_await wait(time_change * static_cast<float>(cycles));
+        play_sound(sounds::kReelStop);
+        co_await wait(kPulseDelay);
+        Object* frame = reel ? reel->object().parent() : nullptr;
+        if (frame) Tween::scale(frame, kPulse, kPulseSeconds, Ease::Linear);
+        co_await wait(kPulseHold);
+        frame = reel ? reel->object().parent() : nullptr;
+        if (frame) Tween::scale(frame, kRest, kPulseSeconds, Ease::Linear);
+        co_await wait(kPulseSeconds);
+    }
+    co_await wait(kBeforeBooking);
+
+    if (Object* fx = eff_ruby.get()) SmartPool::Spawn(fx, kBookedAt);
+    play_sound(sounds::kResultChime);
+    if (GM_Ruby* wallet = GM_Ruby::ins.get()) wallet->addRuby(total_win - total_bet);
+    co_await wait(kBeforeReset);
+    isSpinning = false;
+    resetBet();
+}
+
+Routine GM_Bet::_randomResult(Handle<Image> _img_result, int _loop, int _result) {
+    const int n = static_cast<int>(sprite_hero.size());
+    int prev = -1;
+    for (int i = 0; i < _loop; ++i) {
+        int pick = Random::presentation().range(0, n);
+        while (n > 1 && pick == prev) pick = Random::presentation().range(0, n);
+        prev = pick;
+        setImageResult(_img_result.get(), sprite_hero[static_cast<size_t>(pick)]);
+        co_await wait(time_change);
+    }
+    const auto res = static_cast<size_t>(_result);
+    if (res < bet.size()) total_win = saturated(total_win + 2 * int64_t{bet[res]});
+    setImageResult(_img_result.get(), sprite_hero[res]);
+    co_await wait(kRevealDelay);
+
+    play_sound(sounds::kReelWin);
+    if (res < bg_hide.size()) show(bg_hide[res], false);
+    setText(txt_total_win, total_win);
+    if (res < bt_chooseHero.size())
+        if (Button* b = bt_chooseHero[res].get(); b && eff_bet_win.get())
+            SmartPool::Spawn(eff_bet_win.get(), world_position_of(b->object()));
+}
+
+void GM_Bet::setImageResult(Image* _img_result, const std::string& _sprite_hero) {
+    play_sound(sounds::kReelTick);
+    if (_img_result) _img_result->sprite = _sprite_hero;
+}
+
+}  // namespace lw
