@@ -21,6 +21,7 @@ constexpr float kBeforeBooking = 1, kBeforeReset = 1;
 constexpr float kHeroSpeedMin = 0.8f, kHeroSpeedMax = 1.0f;
 constexpr Vec3 kPulse{1.3f, 1.3f, 1}, kRest{1, 1, 1};
 constexpr Vec3 kBookedAt{3.47f, 2.28f, 0};
+constexpr Color kFaded{0.62f, 0.62f, 0.66f, 0.85f};
 constexpr int64_t kMaxRuby = std::numeric_limits<int32_t>::max();
 
 int64_t saturated(int64_t v) { return std::min(v, kMaxRuby); }
@@ -193,10 +194,17 @@ void GM_Bet::btBackBet() {
     show(panel_shopRuby, false);
 }
 
-// The bet button only comes on while no spin is waiting to book.
+// The bet button only comes on while no spin is waiting to book. A button that takes no tap looks
+// faded, so the player sees why nothing happens.
 void GM_Bet::setBetButtons(bool interactable) {
-    if (Button* b = bt_bet.get()) b->interactable = interactable && !isSpinning;
-    if (Button* b = bt_clear.get()) b->interactable = interactable;
+    const auto set = [](const Handle<Button>& h, bool on) {
+        Button* b = h.get();
+        if (!b) return;
+        b->interactable = on;
+        if (Image* face = b->object().get<Image>()) face->color = on ? Color::white() : kFaded;
+    };
+    set(bt_bet, interactable && !isSpinning);
+    set(bt_clear, interactable);
 }
 
 void GM_Bet::soundClickBT() { play_sound(sounds::kClick); }

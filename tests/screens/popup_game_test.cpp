@@ -5,6 +5,7 @@
 #include "command/command_fixture.h"
 #include "foundation/Data.h"
 #include "platform/script.h"
+#include "scenes/EconomyScenes.h"
 
 namespace lw::test {
 namespace {
@@ -265,14 +266,13 @@ TEST_F(PopupGameTest, AScriptTapOnAButtonByNameReachesTheOneOnScreen) {
     EXPECT_EQ(Engine::current_scene(), scene_names::kHome);
 }
 
-// Only the menu, next and replay buttons reset the speed; the shop and the betting game keep it
-// (and do not exist yet, so the battle stays). Past a world's last level "next" goes back to
-// choose one.
+// Only the menu, next and replay buttons reset the speed; the shop and the betting game keep it.
+// Past a world's last level "next" goes back to choose one.
 TEST_F(PopupGameTest, TheLeavingButtonsLoadTheirScenes) {
     struct Case {
         const char* button;
         int world, level;
-        const char* scene;  // nullptr: the battle stays
+        const char* scene;
         int cur_level;
         float time_scale;
     };
@@ -282,9 +282,11 @@ TEST_F(PopupGameTest, TheLeavingButtonsLoadTheirScenes) {
         {"popup_victory/panel/btNext", 0, 54, scene_names::kMap, 54, 1},
         {"popup_victory/panel/btNext", 4, 54, scene_names::kHome, 54, 1},
         {"popup_victory/panel/btReplay", 0, 3, scene_names::kGame, 3, 1},
-        {"popup_victory/panel/btShop", 0, 3, nullptr, 3, 2},
-        {"popup_victory/panel/btBet", 0, 3, nullptr, 3, 2},
+        {"popup_victory/panel/btShop", 0, 3, scene_names::kShop, 3, 2},
+        {"popup_victory/panel/btBet", 0, 3, scene_names::kBet, 3, 2},
     };
+    register_shop_scene();
+    register_bet_scene();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " on level " + std::to_string(c.level) + " of world " + std::to_string(c.world));
         battle(c.world, c.level);
@@ -298,13 +300,10 @@ TEST_F(PopupGameTest, TheLeavingButtonsLoadTheirScenes) {
         log_lines.clear();
         tap(c.button);
         tick();
-        EXPECT_EQ(Engine::current_scene(), c.scene ? c.scene : scene_names::kGame);
-        const bool same_battle = PopupGame::ins == before;
-        if (!c.scene) {
-            EXPECT_TRUE(same_battle);
-            EXPECT_TRUE(logged(LogLevel::Error, "is not in the game"));
-        } else if (c.scene == std::string(scene_names::kGame)) {
-            EXPECT_FALSE(same_battle) << "a new battle";
+        EXPECT_EQ(Engine::current_scene(), c.scene);
+        EXPECT_FALSE(logged(LogLevel::Error, "is not in the game"));
+        if (c.scene == std::string(scene_names::kGame)) {
+            EXPECT_FALSE(PopupGame::ins == before) << "a new battle";
         }
         EXPECT_EQ(Data::getCurLevel(), c.cur_level);
         EXPECT_EQ(Time::time_scale(), c.time_scale);
