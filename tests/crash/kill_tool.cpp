@@ -11,6 +11,9 @@
 //              "saved": {"lv_0": 1, "voulum_music": 0.25},   // held once the run is over
 //              "shown_by": "\"result\":\"victory\""}, ...],     // output that says it was saved
 //    "never_less": ["lv_0", "lv_0_0"]}                          // progress that never goes back
+// A run may also set the store up before it starts ("setup": {"ruby": 500}) and name every state
+// it may leave, killed or not ("one_of": [{"ruby": 500}, {"ruby": 510}]): a change made of several
+// writes (a bet's booking, a purchase and its price) must never be found half done.
 // "{scenario_dir}" in an argument is the folder of the scenario file. Runs are played in order,
 // round and round; each is played once to its end first, to learn how long it takes, then every
 // trial kills one at a random moment within that time.
@@ -49,6 +52,8 @@ struct Run {
     std::vector<std::string> args;
     std::map<std::string, double> saved;
     std::string shown_by;
+    std::map<std::string, double> setup;
+    std::vector<std::map<std::string, double>> one_of;
     double seconds = 0;  // how long it takes to its end, measured
 };
 
@@ -83,6 +88,14 @@ Scenario load_scenario(const fs::path& file) {
         if (r.contains("saved"))
             for (const auto& [key, value] : r["saved"].items()) run.saved[key] = value.get<double>();
         run.shown_by = r.value("shown_by", "");
+        if (r.contains("setup"))
+            for (const auto& [key, value] : r["setup"].items()) run.setup[key] = value.get<double>();
+        if (r.contains("one_of"))
+            for (const json& state : r["one_of"]) {
+                std::map<std::string, double> st;
+                for (const auto& [key, value] : state.items()) st[key] = value.get<double>();
+                run.one_of.push_back(std::move(st));
+            }
         s.runs.push_back(std::move(run));
     }
     if (j.contains("never_less"))
@@ -104,8 +117,22 @@ std::string read_text(const fs::path& file) {
     return s.str();
 }
 
+// Writes a run's starting values (whole numbers as ints) into the store.
+void set_up(const Run& run, const fs::path& save) {
+    if (run.setup.empty()) return;
+    lw::Settings::open(save);
+    for (const auto& [key, value] : run.setup) {
+        if (value == std::floor(value))
+            lw::Settings::set_int(key, static_cast<int>(value));
+        else
+            lw::Settings::set_float(key, static_cast<float>(value));
+    }
+    lw::Settings::close();
+}
+
 // Starts the game; kills it after kill_after seconds unless it ends first (negative: never).
 Outcome play(const std::string& game, const Run& run, const fs::path& save, const fs::path& work, double kill_after) {
+    set_up(run, save);
     const fs::path out_file = work / "out.txt", err_file = work / "err.txt";
     std::vector<std::string> args = {game, "--headless", "--save-dir", save.string()};
     args.insert(args.end(), run.args.begin(), run.args.end());
@@ -182,6 +209,11 @@ public:
                         faults.push_back("\"" + key + "\" holds " + text(have) + " after \"" + run.name +
                                          "\" showed it saved as " + text(want));
                 }
+            if (!run.one_of.empty() && !in_one_of(run)) {
+                std::string held;
+                for (const auto& [key, want] : run.one_of.front()) held += " " + key + "=" + text(value(key));
+                faults.push_back("the store holds" + held + ", none of the states \"" + run.name + "\" may leave");
+            }
             for (const auto& key : scenario_.never_less) {
                 const double have = value(key);
                 double& best = best_[key];
@@ -197,6 +229,14 @@ public:
     }
 
 private:
+    static bool in_one_of(const Run& run) {
+        for (const auto& state : run.one_of) {
+            bool all = true;
+            for (const auto& [key, want] : state) all = all && std::fabs(value(key) - want) <= 1e-3;
+            if (all) return true;
+        }
+        return false;
+    }
     static bool is_float(const std::string& key) {
         for (const auto& e : lw::Settings::dump())
             if (e.key == key) return e.type == "float";
