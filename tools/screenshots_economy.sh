@@ -6,16 +6,7 @@
 # Without an argument the release build is used (built first if missing).
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-game="${1:-$root/build/release/lastwall}"
-if [[ ! -x "$game" ]]; then
-    (cd "$root" && cmake --preset release >/dev/null)
-    cmake --build "$root/build/release" -j2 --target lastwall
-fi
-out="$root/docs/screenshots"
-mkdir -p "$out"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/screenshot_setup.sh"
 
 save="$work/save"
 "$game" --headless --save-dir "$save" --dump-settings >/dev/null

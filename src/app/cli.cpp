@@ -21,7 +21,7 @@ bool parse_number(const std::string& s, T& out) {
 std::string cli_usage() {
     return "usage: lastwall [options]\n"
            "  --headless            no window and no audio device; ticks as fast as it can\n"
-           "  --scene NAME          start in that scene (Loading, Home, Map, Game, Demo ...)\n"
+           "  --scene NAME          start in that scene (Loading, Home, Map, Game, Shop, Bet, Demo)\n"
            "  --save-dir DIR        the folder of settings.sqlite (default: the per-user data folder)\n"
            "  --assets DIR          the content folder (default: found beside the program)\n"
            "  --seed N              seed of the random streams\n"

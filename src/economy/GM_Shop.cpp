@@ -1,10 +1,9 @@
 #include "economy/GM_Shop.h"
 
-#include <charconv>
-
 #include "audio/Sounds.h"
 #include "foundation/AdControl.h"
 #include "foundation/Data.h"
+#include "foundation/DecimalText.h"
 #include "foundation/SceneNames.h"
 #include "foundation/SmartPool.h"
 #include "platform/engine.h"
@@ -26,13 +25,6 @@ template <class T>
 T* component_of_child(const Object* parent, int child) {
     const Object* c = parent ? parent->child(child) : nullptr;
     return c ? c->get<T>() : nullptr;
-}
-
-// The shortest text that reads back as the same float: 7.5 stays 7.5, 10 shows as 10.
-std::string shortest(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
 }
 }  // namespace
 
@@ -145,7 +137,7 @@ void GM_Shop::infoHero(int i, bool isMusic) {
         show(bt_BuyHero, false);
         show(panel_info_hero, true);
         setText(txt_gold_buy_hero, std::to_string(price_hero[ii]));
-        setText(txt_cooldow_buy_hero, shortest(cooldown_buy_hero[ii]));
+        setText(txt_cooldow_buy_hero, decimal_text(cooldown_buy_hero[ii]));
     } else {
         show(bt_BuyHero, true);
         show(panel_info_hero, false);

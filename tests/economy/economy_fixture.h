@@ -14,6 +14,7 @@
 #include "foundation/Data.h"
 #include "platform/ads.h"
 #include "scenes/EconomyScenes.h"
+#include "scenes/Scenes.h"
 
 namespace lw::test {
 
@@ -32,13 +33,7 @@ protected:
 
     // Every scene opened from now on brings the advertising manager; the services offer `offer`.
     static void with_ads(AdOffer offer) {
-        const LaunchOptions launch{.presetHeroes = false, .ads = offer};
-        register_loading_scene(launch);
-        register_home_scene(launch);
-        register_map_scene(launch);
-        register_game_scene(launch);
-        register_shop_scene(launch);
-        register_bet_scene(launch);
+        register_game_scenes(LaunchOptions{.presetHeroes = false, .ads = offer});
     }
     // Opens the home menu first and lets the services answer, as a player who comes from the
     // loading screen meets them; then goes to the scene.
