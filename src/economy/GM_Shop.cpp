@@ -3,10 +3,10 @@
 #include "audio/Sounds.h"
 #include "foundation/AdControl.h"
 #include "foundation/Data.h"
-#include "foundation/DecimalText.h"
 #include "foundation/SceneNames.h"
 #include "foundation/SmartPool.h"
 #include "platform/engine.h"
+#include "platform/number_text.h"
 
 namespace lw {
 

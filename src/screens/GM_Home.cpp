@@ -5,7 +5,6 @@
 #include "foundation/AdControl.h"
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
-#include "foundation/DecimalText.h"
 #include "foundation/SceneNames.h"
 #include "platform/engine.h"
 #include "platform/input.h"
