@@ -184,6 +184,11 @@ void GM_Shop::showVideoAds() {
 void GM_Shop::btShopRuby() {
     show(panel_shopHero, false);
     show(panel_shopRuby, true);
+    // The packs cover the middle of the screen only: the demo and its pedestal would show
+    // between them. Leaving the packs builds the scene anew, which brings both back.
+    show(stage, false);
+    if (Object* demo = _hero_demo.get()) SmartPool::Despawn(demo);
+    _hero_demo.reset();
     Handle<GM_Shop> self(this);
     BackKey::opened(panel_shopRuby.get(), [self] {
         if (GM_Shop* s = self.get()) s->btBackShopHero();

@@ -45,6 +45,7 @@ public:
     int ruby = 0;
     int i_hero = 0;
     Handle<Object> trans_hero_demo;
+    Handle<Object> stage;  // the demo's pedestal
     Handle<Object> _hero_demo;
     Handle<Text> txt_gold_buy_hero;
     Handle<Text> txt_cooldow_buy_hero;

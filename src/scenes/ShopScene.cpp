@@ -110,6 +110,7 @@ void build_shop(const LaunchOptions& launch) {
     Engine::create("trans_hero_demo", shop_object);
     auto* shop = shop_object->add<GM_Shop>();
     shop->heroCollection = &Content::heroes();
+    shop->stage = pedestal->handle();
     shop->sp_lock = "ui_card_locked";
 
     Object* canvas = menu::add_canvas();
