@@ -165,6 +165,7 @@ protected:
                                           {"attackRange", 5}, {"attackSpeed", 1.0}, {"projectile", "shot_a"},
                                           {"shootPosition", {0.3, 0.3}}};
         files["templates/shot_a.json"] = {{"type", "bullet"}, {"sprite", "p"}, {"speed", 5}};
+        files["templates/shot_m.json"] = {{"type", "bullet_monster"}, {"sprite", "p"}, {"speed", 5}, {"eff_bullet", "fx_a"}};
         files["templates/fx_a.json"] = {{"type", "effect"}, {"sprite", "fx"}, {"animation", "puff"}};
         json level = {{"delayOnWave", 3}, {"startGold", 100}, {"winGold", 10},
                       {"monster", {"monster_a", "monster_drop"}}, {"isDrop", {false, true}},
@@ -242,6 +243,16 @@ TEST_F(BrokenContent, EachFaultNamesTheFileThePointerAndWhatIsWrong) {
          "no template named"},
         {"an effect for a projectile", hero, [&](auto& f) { f[hero]["projectile"] = "fx_a"; }, "/projectile",
          "expected a bullet"},
+        {"a monster too short for a hero's shot", mon, [&](auto& f) { f[mon]["collider_size"] = {0.4, 0.3}; f[mon]["collider_offset"] = {0, 0.15}; },
+         "/collider_size", "hero_a (" + (root / hero).string() + ") shoots at 0.2 to 0.4: its shots would pass over this monster"},
+        {"a monster floating above a hero's shot", mon, [&](auto& f) { f[mon]["collider_offset"] = {0, 0.7}; },
+         "/collider_offset", "pass under this monster"},
+        {"a hero too short for a monster's shot", hero,
+         [&](auto& f) {
+             f[mon]["projectile"] = "shot_m";
+             f[mon]["shootPosition"] = {-0.3, 0.7};
+         },
+         "/collider_size", "monster_a (" + (root / mon).string() + ") shoots at 0.7 to 0.7: its shots would pass over this hero"},
         {"a shot from nowhere", hero, [&](auto& f) { f[hero].erase("shootPosition"); }, "/shootPosition", "is missing"},
         {"a missing sprite", mon, [&](auto& f) { f[mon]["sprite"] = "ghost"; }, "/sprite", "no sprite named"},
         {"an animation event that nothing on the monster handles", mon, [&](auto& f) { f[mon]["animation"] = "mumbler"; },
