@@ -15,6 +15,7 @@
 #include "battle/BridgeMonster.h"
 #include "battle/Bullet.h"
 #include "battle/BulletMonster.h"
+#include "battle/HealthBar.h"
 #include "battle/Hero.h"
 #include "battle/Monster.h"
 #include "foundation/Campaign.h"
@@ -51,6 +52,8 @@ constexpr float kMinColliderSize = 0.01f;
 constexpr float kMaxPivot = 2;
 // Lane orders run 10 to 75 and effects sit a few above them.
 constexpr int kMaxOrder = 1000;
+constexpr float kHealthBarGap = 0.05f;
+constexpr float kHealthBarMinWidth = 0.34f;
 
 enum class Kind { Monster, Hero, Bullet, BulletMonster, Effect };
 
@@ -275,6 +278,10 @@ void build_monster(const fs::path& assets, TemplateFile& t) {
     if (m->modeIndex == Monster::kModeSplits && (m->totalChild < 1 || !n.has("childMonster")))
         n.fail("totalChild", "a splitting monster (modeIndex 4) needs totalChild of 1 or more and a childMonster");
     t.obj->child(0)->add<BridgeMonster>();
+    // The bar floats just over the sprite's head, as wide as the body it belongs to.
+    const Sprite* drawn = t.obj->child(0)->get<Sprite>();
+    HealthBar::add_to(*t.obj, drawn->size.y * (1 - drawn->pivot.y) + kHealthBarGap,
+                      std::max(kHealthBarMinWidth, t.obj->get<Collider>()->size.x));
     if (n.flag("thread")) {
         auto* line = t.obj->add<LineRenderer>();
         line->enabled = false;
