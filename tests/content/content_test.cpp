@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -11,7 +12,9 @@
 #include "battle/Bullet.h"
 #include "battle/BulletMonster.h"
 #include "battle/Hero.h"
+#include "battle/Field.h"
 #include "battle/Monster.h"
+#include "foundation/Campaign.h"
 #include "platform/animation.h"
 #include "platform/content_error.h"
 #include "support/engine_fixture.h"
@@ -53,20 +56,43 @@ TEST_F(RealContent, EveryLevelOfEveryWorldLoadsWithKindsInsideItsArrays) {
     }
 }
 
-TEST_F(RealContent, TheFirstLevelsTeachAndLevelSixOutnumbersTheLanes) {
-    const Level& first = Content::world(0).level[0];
-    ASSERT_EQ(first.monster.size(), 1u);
-    const Monster* grunt = first.monster[0]->get<Monster>();
-    EXPECT_LT(grunt->movementSpeed, 0.35f) << "the first monsters are slow";
-    int total = 0;
-    for (const Wave& w : first.wave) total += w.monsterNumber;
-    EXPECT_LE(total, 8);
+// The first battle of the campaign and of the adventure teaches: one slow kind, one monster per lane
+// and then one more per lane, far apart, and gold for two heroes on every lane.
+TEST_F(RealContent, TheFirstBattlesTeachAndLevelSixOutnumbersTheLanes) {
+    for (int world : {0, kAdventureWorld}) {
+        SCOPED_TRACE("world " + std::to_string(world));
+        const Level& first = Content::world(world).level[0];
+        ASSERT_EQ(first.monster.size(), 1u);
+        const Monster* grunt = first.monster[0]->get<Monster>();
+        EXPECT_LT(grunt->movementSpeed, 0.35f) << "the first monsters are slow";
+        int total = 0;
+        for (const Wave& w : first.wave) {
+            total += w.monsterNumber;
+            EXPECT_GE(w.delayTimeSpawn, 5.f) << "time to answer each one";
+        }
+        EXPECT_LE(total, 2 * Field::kLanes);
+        int dearest_free = 0;
+        for (const auto& h : Content::heroes().hero)
+            if (h.ruby == 0) dearest_free = std::max(dearest_free, h.price);
+        EXPECT_GE(first.startGold, 2 * Field::kLanes * dearest_free);
+    }
 
     const Level& sixth = Content::world(0).level[5];
     EXPECT_GT(sixth.wave.size(), 1u);
-    total = 0;
+    int total = 0;
     for (const Wave& w : sixth.wave) total += w.monsterNumber;
     EXPECT_GT(total, 6);
+}
+
+// Each lane's wall, falling, clears its lane once; a level whose first wave missed a lane, or that
+// had a single wave, could be won by placing no hero at all.
+TEST_F(RealContent, NoLevelCanBeLeftToTheWalls) {
+    for (int w = 0; w < Content::world_count(); ++w)
+        for (size_t l = 0; l < Content::world(w).level.size(); ++l) {
+            const Level& L = Content::world(w).level[l];
+            EXPECT_GE(L.wave.size(), 2u) << w << "/" << l;
+            EXPECT_GE(L.wave[0].monsterNumber, Field::kLanes) << w << "/" << l;
+        }
 }
 
 TEST_F(RealContent, MonstersCoverEveryModeAndAttack) {
