@@ -25,6 +25,7 @@ void FloatingTextController::remap(const CloneMap& m) {
     Behaviour::remap(m);
     m(canvas);
     m(trans_txt);
+    m(fieldTexts);
 }
 
 void FloatingTextController::CreateFloatingText(std::string_view text) {
@@ -41,7 +42,7 @@ void FloatingTextController::CreateFloatingText(std::string_view text) {
 }
 
 void FloatingTextController::CreateGoldText(Vec3 world, int coin) {
-    Object* ui = canvas.get();
+    Object* ui = fieldTexts ? fieldTexts.get() : canvas.get();
     const Camera* cam = Camera::main();
     if (coin <= 0 || !goldText || !ui || !cam) return;
     // The canvas and the world meet through the screen: a text placed there sits over the monster.

@@ -17,6 +17,9 @@ public:
     const Object* goldText = nullptr;   // the "+N" template
     Handle<Object> canvas;              // the UI root the messages are shown under
     Handle<Object> trans_txt;           // where a message appears: a direct child of `canvas`
+    // Where the "+N" texts go, when the scene has a layer for them under its bars and popups; a
+    // full-canvas child of `canvas`. Without one they go on `canvas` itself.
+    Handle<Object> fieldTexts;
     static inline Handle<FloatingTextController> ins;
 
     void start() override;

@@ -1,5 +1,6 @@
 // What a player reads off the field during a battle: a hurt monster's health bar and the gold a kill
 // pays, rising as "+N" where the monster fell.
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -19,7 +20,7 @@ protected:
     }
     static std::vector<Object*> gold_texts() {
         std::vector<Object*> out;
-        for (Object* o : Canvas::main()->object().children())
+        for (Object* o : Engine::find("**/FieldTexts")->children())
             if (o->name.starts_with("txt_gold") && o->active_in_hierarchy()) out.push_back(o);
         return out;
     }
@@ -87,6 +88,13 @@ TEST_F(BattleReadoutTest, AHurtMonsterShowsItsHealthAndItsBountyRisesWhereItFall
             const int bounty = Content::get_template("monster_grunt")->get<Monster>()->bonusCoin;
             EXPECT_EQ(texts[0]->get<Text>()->text, "+" + std::to_string(bounty));
             EXPECT_EQ(warnings(), warned) << "a bounty is good news: no warning sound";
+            // Under the bars and popups: its layer comes before them on the canvas.
+            const auto& layers = Canvas::main()->object().children();
+            const auto at = [&](std::string_view name) {
+                return std::find_if(layers.begin(), layers.end(), [&](Object* o) { return o->name == name; }) - layers.begin();
+            };
+            EXPECT_LT(at("FieldTexts"), at("HeroBar"));
+            EXPECT_LT(at("FieldTexts"), at("popup_defeat"));
             // Over the spot where the grunt fell, the one seen last tick and gone now.
             std::vector<Vec3> fallen;
             for (auto& [m, at] : last_seen)
