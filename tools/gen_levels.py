@@ -2,8 +2,9 @@
 """Writes the five worlds' level definitions, assets/levels/world0.json .. world4.json, from one
 difficulty curve.
 
-Every level has a difficulty d between 0 and 100. From d follow the number of waves, the monsters
-per wave, the spawn rhythm, the gold, and which monster kinds appear: each kind joins the roster at
+Every level has a difficulty d between 0 and 100. From d follow the number of waves, the health
+per second the monsters bring onto the field (and from it and each kind's weight the spawn rhythm
+and the monsters per wave), the gold, and which monster kinds appear: each kind joins the roster at
 its own difficulty, a level fields its feature kind (the newest it has reached, later any) with a
 few others, and later waves of a level lean on the stronger kinds.
 
@@ -18,7 +19,7 @@ with idle play, a newcomer and an expert (see the README). Two rules are kept he
 - every level's first wave brings at least one monster per lane, so a level cannot be won by
   leaving it to the walls (each lane's falling wall clears the lane once, and the first wave alone
   fells them all);
-- the later waves never get easier than the wave before.
+- a later wave never brings fewer monsters, nor a thinner stream of health, than the one before.
 
 The output is committed; the game's content loader checks every level when it starts.
 
