@@ -99,7 +99,7 @@ std::optional<int> start(Session& s, const char* argv0) {
     std::filesystem::path assets = find_assets(o, argv0);
     System::set_headless(o.headless);
     Audio::init(o.headless);
-    Audio::load_recipes(assets / "sounds" / "clips");
+    if (!o.no_sounds) Audio::load_recipes(assets / "sounds" / "clips");
     Animations::load_dir(assets / "animations");
     load_game_content(assets);
 

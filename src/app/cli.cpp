@@ -21,6 +21,8 @@ bool parse_number(const std::string& s, T& out) {
 std::string cli_usage() {
     return "usage: lastwall [options]\n"
            "  --headless            no window and no audio device; ticks as fast as it can\n"
+           "  --no-sounds           synthesise no sounds: a quicker start for sweeps of headless battles,\n"
+           "                        which play out the same\n"
            "  --scene NAME          start in that scene (Loading, Home, Map, Game, Shop, Bet, Demo)\n"
            "  --save-dir DIR        the folder of settings.sqlite (default: the per-user data folder)\n"
            "  --assets DIR          the content folder (default: found beside the program)\n"
@@ -33,7 +35,8 @@ std::string cli_usage() {
            "  --script FILE         play input steps from a JSON file\n"
            "  --log FILE            also write the log to FILE\n"
            "  --world W --level L   store the current world (0-4) and level (0-54) before the first scene\n"
-           "  --autoplay [idle]     a built-in player plays the battle (idle: chooses one hero, places none)\n"
+           "  --autoplay [MODE]     a built-in player plays the battle: expert (the default), novice (a newcomer:\n"
+           "                        one cheap hero now and then near the wall), idle (chooses one hero, places none)\n"
            "  --until end           stop once the battle's victory or defeat popup is done; print its result\n"
            "  --ads MODE            advertising: main (videos from the main network), second (only the\n"
            "                        second network has one), none (nothing loads), off (no adverts);\n"
@@ -58,6 +61,8 @@ CliResult parse_cli(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--no-sounds") {
+            o.no_sounds = true;
         } else if (a == "--scene") {
             if (need(i, a, v)) o.scene = v;
         } else if (a == "--save-dir") {
@@ -124,9 +129,12 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             }
         } else if (a == "--autoplay") {
             o.autoplay = AutoplayMode::Play;
-            if (i + 1 < args.size() && (args[i + 1] == "idle" || args[i + 1] == "play")) {
-                o.autoplay = args[i + 1] == "idle" ? AutoplayMode::Idle : AutoplayMode::Play;
-                ++i;
+            if (i + 1 < args.size()) {
+                const std::string& m = args[i + 1];
+                if (m == "idle" || m == "novice" || m == "expert" || m == "play") {
+                    o.autoplay = m == "idle" ? AutoplayMode::Idle : m == "novice" ? AutoplayMode::Novice : AutoplayMode::Play;
+                    ++i;
+                }
             }
         } else if (a == "--ads") {
             if (need(i, a, v)) {

@@ -12,6 +12,7 @@ namespace lw {
 
 struct CliOptions {
     bool headless = false;
+    bool no_sounds = false;
     std::optional<std::string> scene;
     std::optional<std::filesystem::path> save_dir;
     std::optional<std::filesystem::path> assets;

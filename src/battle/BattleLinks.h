@@ -1,9 +1,11 @@
 #pragma once
-// What the battle asks of the managers built above it: the gold, the hero bar and the popups. The
-// battle knows them only by these interfaces; GM_Coin, BuildHero and PopupGame implement them and
-// announce themselves when they wake; the managers are owned by their objects, never deleted
-// through these. Every call is direct and synchronous, so a monster's death
-// still counts, pays and refreshes the bar in one known order.
+// What the battle asks of the managers built above it: the gold, the hero bar, the floating texts
+// and the popups. The battle knows them only by these interfaces; GM_Coin, BuildHero,
+// FloatingTextController and PopupGame implement them and announce themselves when they wake; the
+// managers are owned by their objects, never deleted through these. Every call is direct and
+// synchronous, so a monster's death still counts, pays and refreshes the bar in one known order.
+#include "platform/math.h"
+
 namespace lw {
 
 class Object;
@@ -39,6 +41,15 @@ public:
     virtual void heroDead(Object* hero) = 0;
     // Whether a purchase starts its slot's cool-down.
     virtual void setCoolDown(bool on) = 0;
+};
+
+class BattleTexts {
+public:
+    // Gold a kill paid, shown rising over the point of the field where it was earned.
+    virtual void CreateGoldText(Vec3 world, int coin) = 0;
+
+protected:
+    ~BattleTexts() = default;
 };
 
 class BattlePopups {

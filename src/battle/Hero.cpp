@@ -14,8 +14,6 @@ namespace lw {
 
 namespace {
 constexpr float kRadToDeg = 57.29578f;
-// Shots leave from a slightly different height each time, so a volley does not look stamped.
-constexpr float kShotJitter = 0.1f;
 }  // namespace
 
 void Hero::start() {

@@ -18,6 +18,8 @@ public:
     static constexpr int kModeCount = 3;
     // 0: the fixed fan, 1: aimed at the monsters within reach, 2: aimed without waiting for one.
     static constexpr int kShootTypeCount = 3;
+    // Shots leave from a slightly different height each time, so a volley does not look stamped.
+    static constexpr float kShotJitter = 0.1f;
 
     int max_bullet = 1;
     int type_shoot = 0;

@@ -20,6 +20,8 @@ constexpr float kSensorRay = 1.0f;
 constexpr float kDropStep = 0.04f;
 constexpr float kSlowSeconds = 7.0f;
 constexpr float kSplitScatter = 0.1f;
+// The bounty rises from about the monster's middle.
+constexpr float kGoldTextRise = 0.4f;
 }  // namespace
 
 void Monster::remap(const CloneMap& m) {
@@ -182,6 +184,10 @@ void Monster::Dead() {
         if (modeIndex == kModeSplits) _NhanBan();
     }
     if (BattleGold* coin = BattleLink<BattleGold>::get()) coin->AddCoin(bonusCoin);
+    if (BattleTexts* texts = BattleLink<BattleTexts>::get()) {
+        const Object* at = visual ? visual : &object();
+        texts->CreateGoldText(at->position() + Vec3{0, kGoldTextRise, 0}, bonusCoin);
+    }
     SmartPool::Despawn(&object());
 }
 

@@ -54,6 +54,10 @@ std::function<void()> Autoplay::joiner(AutoplayMode mode) {
 }
 
 void Autoplay::start() {
+    // Its own stream, drawn from the game's once: the same seed makes the same novice, and its
+    // choices never shift the lanes and offsets the game draws later.
+    if (mode == AutoplayMode::Novice)
+        novice_random_.seed(static_cast<uint64_t>(Random::game().range(0, 1 << 30)));
     Object* cells = Engine::find("**/Cells");
     if (!cells) return;
     for (Object* c : cells->children()) {
@@ -84,7 +88,9 @@ void Autoplay::update() {
                 return chose->heroCollection->hero[static_cast<size_t>(a)].price <
                        chose->heroCollection->hero[static_cast<size_t>(b)].price;
             });
-            const size_t keep = mode == AutoplayMode::Idle ? 1 : static_cast<size_t>(ChoseHero::kSlots);
+            const size_t keep = mode == AutoplayMode::Idle     ? 1
+                                : mode == AutoplayMode::Novice ? static_cast<size_t>(kNoviceHeroes)
+                                                               : static_cast<size_t>(ChoseHero::kSlots);
             if (picks_.size() > keep) picks_.resize(keep);
             // Tapped from the back, so the cheapest is tapped last and the confirm has to sort.
             phase_ = Phase::Choosing;
@@ -100,7 +106,10 @@ void Autoplay::update() {
             return;
         }
         case Phase::Battle:
-            battle();
+            if (mode == AutoplayMode::Novice)
+                novice();
+            else
+                battle();
             wait_ = kBetweenDecisions;
             return;
         case Phase::Done: return;
@@ -144,6 +153,46 @@ void Autoplay::battle() {
     }
     if (salvage()) return;
     placeResponse();
+}
+
+void Autoplay::novice() {
+    const GM_Map* map = GM_Map::ins.get();
+    BuildHero* bar = BuildHero::ins.get();
+    const PopupGame* popups = PopupGame::ins.get();
+    const GM_Coin* coin = GM_Coin::ins.get();
+    if (!map || !bar || !popups || !coin) return;
+    const Object* won = popups->popup_victory.get();
+    if (map->isDefeat || (won && won->active_self())) {
+        phase_ = Phase::Done;
+        return;
+    }
+    if (map->currentWave < 1 || Time::time() - novice_last_ < kNoviceEvery) return;
+    int cheapest = -1;
+    std::array<int, ChoseHero::kSlots> affordable{};
+    int n_affordable = 0;
+    const int gold = coin->getCoin();
+    for (int i = 0; i < bar->max_hero && i < static_cast<int>(bar->isCoolDownHero.size()); ++i) {
+        if (!heroOfSlot(i)) continue;
+        const int price = bar->price_hero[static_cast<size_t>(bar->chose_hero[static_cast<size_t>(i)])];
+        if (cheapest < 0 || price < cheapest) cheapest = price;
+        if (price <= gold && bar->isCoolDownHero[static_cast<size_t>(i)] && n_affordable < ChoseHero::kSlots)
+            affordable[static_cast<size_t>(n_affordable++)] = i;
+    }
+    if (cheapest < 0 || gold < cheapest + kNoviceSpare || n_affordable == 0) return;
+    survey();
+    std::array<std::pair<int, int>, Field::kLanes * kNoviceColumns> cells{};
+    int n_cells = 0;
+    for (int l = 0; l < Field::kLanes; ++l) {
+        if (lanes_[static_cast<size_t>(l)].monsters == 0) continue;
+        for (int c = 0; c < kNoviceColumns; ++c) {
+            const Object* cell = cells_[static_cast<size_t>(l)][static_cast<size_t>(c)].get();
+            if (cell && !bar->heroAt(cell->position().xy())) cells[static_cast<size_t>(n_cells++)] = {l, c};
+        }
+    }
+    if (n_cells == 0) return;
+    const int slot = affordable[static_cast<size_t>(novice_random_.range(0, n_affordable))];
+    const auto [lane, column] = cells[static_cast<size_t>(novice_random_.range(0, n_cells))];
+    if (buy(slot, lane, column)) novice_last_ = Time::time();
 }
 
 void Autoplay::survey() {

@@ -5,7 +5,11 @@
 // Its plan is a simple one: a cheap shooter on every lane before the first wave, then more where
 // the monsters come, a blocker in front of a monster near the wall, and the axe for a hero about to
 // fall when its lane has others to hold it. In the idle mode it chooses one hero, confirms, and then
-// leaves the battle to lose.
+// leaves the battle to lose. The novice mode plays as someone new to the game might, by rules fixed
+// before the levels were tuned against it: the four cheapest heroes; from the first wave on at most
+// one hero every few seconds, only with some gold to spare, drawn at random (with the run's seed)
+// among the affordable ones and put near the wall of a lane a monster is on; never the axe or the
+// speed button.
 #include <array>
 #include <functional>
 #include <vector>
@@ -13,12 +17,14 @@
 #include "battle/Field.h"
 #include "platform/behaviour.h"
 #include "platform/collider.h"
+#include "platform/random.h"
 
 namespace lw {
 
 class Hero;
 
-enum class AutoplayMode { Off, Play, Idle };
+// Play is the expert; Novice plays as a newcomer might; Idle chooses one hero and places none.
+enum class AutoplayMode { Off, Play, Novice, Idle };
 
 class Autoplay : public Behaviour {
 public:
@@ -28,6 +34,12 @@ public:
     static std::function<void()> joiner(AutoplayMode mode);
 
     AutoplayMode mode = AutoplayMode::Play;
+
+    // The novice's rules.
+    static constexpr int kNoviceHeroes = 4;
+    static constexpr float kNoviceEvery = 4.f;  // seconds of game time between two placements
+    static constexpr int kNoviceSpare = 20;     // gold beyond the cheapest price before it buys
+    static constexpr int kNoviceColumns = 2;    // the leftmost ones
 
     void start() override;
     void update() override;
@@ -44,6 +56,7 @@ private:
 
     void choose();
     void battle();
+    void novice();
     void survey();
     bool placeOpening();
     bool placeResponse();
@@ -64,6 +77,8 @@ private:
     std::vector<Hit> seen_;  // the monsters a look along a lane finds
     bool sped_up_ = false;
     bool started_ = false;
+    RandomStream novice_random_;
+    float novice_last_ = -1e9f;
 };
 
 }  // namespace lw

@@ -10,6 +10,24 @@ namespace lw {
 
 namespace {
 constexpr const char* kTemplateName = "txt_floating";
+constexpr const char* kGoldTemplateName = "txt_gold";
+
+Object* build_template(const char* name, float font_size, Color colour, Vec2 box) {
+    if (Object* existing = Engine::find_template(name)) return existing;
+    Object* t = Engine::create_template(name);
+    t->add<UIRect>(box);
+    auto* text = t->add<Text>();
+    text->font_size = font_size;
+    text->color = colour;
+    text->outline = Color::rgba8(40, 18, 8, 240);
+    text->outline_width = font_size > 30 ? 4 : 3;
+    auto* anim = t->add<Animator>();
+    anim->controller = Animations::get("floating_text");
+    if (!anim->controller) Log::warning("The animation \"floating_text\" is not loaded; floating texts vanish at once");
+    auto* ft = t->add<FloatingText>();
+    ft->animator = anim;
+    return t;
+}
 }  // namespace
 
 void FloatingText::on_enable() {
@@ -36,21 +54,10 @@ void FloatingText::SetText(std::string_view text) {
     if (Text* t = damageText.get()) t->text = text;
 }
 
-Object* FloatingText::make_template() {
-    if (Object* existing = Engine::find_template(kTemplateName)) return existing;
-    Object* t = Engine::create_template(kTemplateName);
-    t->add<UIRect>(Vec2{1000, 80});
-    auto* text = t->add<Text>();
-    text->font_size = 44;
-    text->color = Color::rgba8(255, 224, 96);
-    text->outline = Color::rgba8(40, 18, 8, 240);
-    text->outline_width = 4;
-    auto* anim = t->add<Animator>();
-    anim->controller = Animations::get("floating_text");
-    if (!anim->controller) Log::warning("The animation \"floating_text\" is not loaded; floating texts vanish at once");
-    auto* ft = t->add<FloatingText>();
-    ft->animator = anim;
-    return t;
+Object* FloatingText::make_template() { return build_template(kTemplateName, 44, Color::rgba8(255, 224, 96), {1000, 80}); }
+
+Object* FloatingText::make_gold_template() {
+    return build_template(kGoldTemplateName, 26, Color::rgba8(255, 214, 64), {160, 40});
 }
 
 }  // namespace lw

@@ -24,6 +24,8 @@ public:
     // The message template shared by every scene ("txt_floating"): a bold text on the canvas with
     // the rise-and-fade clip of animations/floating_text.json. Built on the first call.
     static Object* make_template();
+    // The battle's "+N" over a killed monster ("txt_gold"): smaller, the same rise and fade.
+    static Object* make_gold_template();
 
 private:
     Routine _despawnAfter(float lifetime);

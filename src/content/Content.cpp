@@ -15,6 +15,7 @@
 #include "battle/BridgeMonster.h"
 #include "battle/Bullet.h"
 #include "battle/BulletMonster.h"
+#include "battle/HealthBar.h"
 #include "battle/Hero.h"
 #include "battle/Monster.h"
 #include "foundation/Campaign.h"
@@ -38,8 +39,10 @@ constexpr float kLongestTick = 0.02f;
 // Default combatant placement (see the scene layout): feet a little below the lane centre.
 constexpr Vec2 kSpriteSize{0.75f, 0.75f};
 constexpr Vec2 kSpritePivot{0.5f, 0.12f};
-constexpr Vec2 kColliderSize{0.4f, 0.5f};
-constexpr Vec2 kColliderOffset{0, 0.22f};
+// Tall enough that every shot height of the other side, from a cannon's low ball to a boulder
+// thrown from the shoulder, meets the body (see check_shot_heights).
+constexpr Vec2 kColliderSize{0.4f, 0.62f};
+constexpr Vec2 kColliderOffset{0, 0.26f};
 // Sane bounds for authored geometry, in world units: the whole field is about 12 by 6, so nothing
 // drawn or hit measures more than kMaxExtent or sits further than that from its object.
 constexpr float kMaxExtent = 20;
@@ -49,6 +52,8 @@ constexpr float kMinColliderSize = 0.01f;
 constexpr float kMaxPivot = 2;
 // Lane orders run 10 to 75 and effects sit a few above them.
 constexpr int kMaxOrder = 1000;
+constexpr float kHealthBarGap = 0.05f;
+constexpr float kHealthBarMinWidth = 0.34f;
 
 enum class Kind { Monster, Hero, Bullet, BulletMonster, Effect };
 
@@ -273,6 +278,10 @@ void build_monster(const fs::path& assets, TemplateFile& t) {
     if (m->modeIndex == Monster::kModeSplits && (m->totalChild < 1 || !n.has("childMonster")))
         n.fail("totalChild", "a splitting monster (modeIndex 4) needs totalChild of 1 or more and a childMonster");
     t.obj->child(0)->add<BridgeMonster>();
+    // The bar floats just over the sprite's head, as wide as the body it belongs to.
+    const Sprite* drawn = t.obj->child(0)->get<Sprite>();
+    HealthBar::add_to(*t.obj, drawn->size.y * (1 - drawn->pivot.y) + kHealthBarGap,
+                      std::max(kHealthBarMinWidth, t.obj->get<Collider>()->size.x));
     if (n.flag("thread")) {
         auto* line = t.obj->add<LineRenderer>();
         line->enabled = false;
@@ -530,6 +539,41 @@ void check_animation_events(const TemplateFile& t) {
     }
 }
 
+// Shots fly level and test their hits with a level ray, so a shot can only strike a body whose
+// collider spans the height it was fired at; a body shorter than a shooter of the other side would
+// let that shooter's shots pass over or under it for ever. Heroes and monsters stand on the same
+// lane line, so heights compare directly from the feet.
+void check_shot_heights(const std::vector<TemplateFile>& files) {
+    struct Shooter {
+        const TemplateFile* t;
+        float low, high;
+    };
+    std::vector<Shooter> by_heroes, by_monsters;
+    for (const auto& t : files) {
+        if (t.kind != Kind::Monster && t.kind != Kind::Hero) continue;
+        const auto* c = t.obj->get<Character>();
+        const Object* shoot = c->shootPosition.get();
+        if (!c->projectile || !shoot) continue;
+        const float y = shoot->local_position().y;
+        const float jitter = t.kind == Kind::Hero ? Hero::kShotJitter : 0.f;
+        (t.kind == Kind::Hero ? by_heroes : by_monsters).push_back({&t, y - jitter, y + jitter});
+    }
+    for (const auto& t : files) {
+        if (t.kind != Kind::Monster && t.kind != Kind::Hero) continue;
+        const auto* col = t.obj->get<Collider>();
+        const float bottom = col->offset.y - col->size.y / 2, top = col->offset.y + col->size.y / 2;
+        for (const Shooter& s : t.kind == Kind::Monster ? by_heroes : by_monsters) {
+            if (s.low >= bottom && s.high <= top) continue;
+            std::ostringstream os;
+            os << "the collider spans heights " << bottom << " to " << top << ", but " << s.t->name << " ("
+               << s.t->file.string() << ") shoots at " << s.low << " to " << s.high
+               << ": its shots would pass " << (s.high > top ? "over" : "under") << " this "
+               << (t.kind == Kind::Monster ? "monster" : "hero");
+            throw ContentError(t.file, s.high > top ? "/collider_size" : "/collider_offset", os.str());
+        }
+    }
+}
+
 std::vector<TemplateFile> load_templates(const fs::path& assets) {
     const fs::path dir = assets / "templates";
     if (!fs::is_directory(dir)) throw ContentError(dir, "", "the templates folder is missing");
@@ -567,6 +611,7 @@ std::vector<TemplateFile> load_templates(const fs::path& assets) {
     for (auto& t : files) resolve(by_name, t);
     for (const auto& t : files) check_animation_events(t);
     check_projectile_reach(files);
+    check_shot_heights(files);
     return files;
 }
 

@@ -238,6 +238,8 @@ void build_game(const LaunchOptions& launch) {
     refs.canvas = canvas;
     refs.field_touch = Engine::create("FieldTouch", canvas);
     refs.field_touch->add<UIRect>()->stretch = true;
+    refs.field_texts = Engine::create("FieldTexts", canvas);
+    refs.field_texts->add<UIRect>()->stretch = true;
     add_map_hud(canvas, *map);
 
     build_game_command(refs);

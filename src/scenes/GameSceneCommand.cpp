@@ -489,7 +489,8 @@ void build_game_command(GameSceneRefs& refs) {
     buildVictory(canvas, *popups);
     buildDefeat(canvas, *popups);
 
-    FloatingTextController::create_in_scene(*canvas, {0, -120});
+    FloatingTextController* texts = FloatingTextController::create_in_scene(*canvas, {0, -120});
+    if (refs.field_texts) texts->fieldTexts = refs.field_texts->handle();
     GM_Sound::create_in_scene();
     menu::add_touch_effect();
     if (refs.launch && refs.launch->addPlayer) refs.launch->addPlayer();

@@ -17,6 +17,7 @@ struct GameSceneRefs {
     // The canvas's first child, stretched over it and empty: the full-screen "btField" goes in
     // here so that it lies behind every other control of the canvas.
     Object* field_touch = nullptr;
+    Object* field_texts = nullptr;  // texts over the field, under every bar and popup
     Object* cells_root = nullptr;  // "Cells": cell_<lane>_<col>, layer "box"
     Object* walls_root = nullptr;  // "Walls"
     Object* enemy_preview = nullptr;  // "EnemyPreview": the seven preview positions, as children

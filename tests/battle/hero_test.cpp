@@ -25,6 +25,15 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // Everything pooled goes back, so one case's shots cannot strike the next case's targets.
+    static void clear_field() {
+        std::vector<Object*> out;
+        for (Object* r : Engine::roots())
+            if (r->name.ends_with("_pool"))
+                for (Object* c : r->children())
+                    if (c->active_self()) out.push_back(c);
+        for (Object* o : out) SmartPool::Despawn(o);
+    }
 };
 
 TEST_F(HeroTest, AFanFiresItsAnglesAtTheHerosOrderPlusSeven) {
@@ -103,6 +112,49 @@ TEST_F(HeroTest, AMeleeHeroWaitsForAMonsterInReachAndStrikesIt) {
     grunt->object().set_position({kCellX[3] + 0.7f, kLaneY[2], 0});
     tick(60);
     EXPECT_EQ(grunt->currentHealth, grunt->maxHealth - knight->attackDamage);
+}
+
+// Shots fly level; a body that does not span the height they are fired at lets them pass for ever.
+// Bloblings are the smallest monsters, so every ranged hero of the catalog must clear a lane of them,
+// within the time its shots need when every one of them strikes.
+TEST_F(HeroTest, EveryRangedHeroClearsALaneOfBloblings) {
+    const Monster* blobling = templ("monster_blobling")->get<Monster>();
+    int ranged = 0;
+    for (const auto& info : Content::heroes().hero) {
+        const Hero* t = info.hero->get<Hero>();
+        if (!t->projectile || t->modeIndex == Hero::kModeBlocker) continue;
+        ++ranged;
+        SCOPED_TRACE(info.hero->name);
+        clear_field();
+        Hero* h = place_hero(info.hero->name, 2, 0);
+        std::vector<Monster*> lane;
+        for (float x : {-0.45f, 0.05f, 0.55f}) {
+            Monster* m = spawn_monster("monster_blobling", 2, x);
+            m->movementSpeed = m->_movementSpeed = 0;  // they hold still, so only the shots decide
+            lane.push_back(m);
+        }
+        const int shots_each = (blobling->maxHealth + h->attackDamage - 1) / h->attackDamage;
+        const float budget = static_cast<float>(shots_each * 3) * h->attackSpeed + 2.f;
+        EXPECT_TRUE(tick_until([&] { return std::none_of(lane.begin(), lane.end(), [](Monster* m) { return m->isAlive; }); },
+                               static_cast<int>(budget * 100)))
+            << "bloblings left after " << budget << " s";
+    }
+    EXPECT_GE(ranged, 5);
+}
+
+// The same holds the other way: a monster's shot must meet every hero, the blockers included.
+TEST_F(HeroTest, EveryRangedMonsterStrikesEveryHeroWithItsFirstShot) {
+    for (const char* shooter : {"monster_spitter", "monster_thrower"}) {
+        for (const auto& info : Content::heroes().hero) {
+            SCOPED_TRACE(std::string(shooter) + " at " + info.hero->name);
+            clear_field();
+            Hero* h = place_hero(info.hero->name, 3, 0);
+            h->modeIndex = Hero::kModeBlocker;  // no answer, so the monster's first shot is watched alone
+            Monster* m = spawn_monster(shooter, 3, 0.9f);
+            EXPECT_TRUE(tick_until([&] { return h->currentHealth < h->maxHealth; },
+                                   static_cast<int>((2 * m->attackSpeed + 2.f) * 100)));
+        }
+    }
 }
 
 }  // namespace

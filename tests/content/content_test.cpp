@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -11,7 +12,9 @@
 #include "battle/Bullet.h"
 #include "battle/BulletMonster.h"
 #include "battle/Hero.h"
+#include "battle/Field.h"
 #include "battle/Monster.h"
+#include "foundation/Campaign.h"
 #include "platform/animation.h"
 #include "platform/content_error.h"
 #include "support/engine_fixture.h"
@@ -53,20 +56,43 @@ TEST_F(RealContent, EveryLevelOfEveryWorldLoadsWithKindsInsideItsArrays) {
     }
 }
 
-TEST_F(RealContent, TheFirstLevelsTeachAndLevelSixOutnumbersTheLanes) {
-    const Level& first = Content::world(0).level[0];
-    ASSERT_EQ(first.monster.size(), 1u);
-    const Monster* grunt = first.monster[0]->get<Monster>();
-    EXPECT_LT(grunt->movementSpeed, 0.35f) << "the first monsters are slow";
-    int total = 0;
-    for (const Wave& w : first.wave) total += w.monsterNumber;
-    EXPECT_LE(total, 8);
+// The first battle of the campaign and of the adventure teaches: one slow kind, one monster per lane
+// and then one more per lane, far apart, and gold for two heroes on every lane.
+TEST_F(RealContent, TheFirstBattlesTeachAndLevelSixOutnumbersTheLanes) {
+    for (int world : {0, kAdventureWorld}) {
+        SCOPED_TRACE("world " + std::to_string(world));
+        const Level& first = Content::world(world).level[0];
+        ASSERT_EQ(first.monster.size(), 1u);
+        const Monster* grunt = first.monster[0]->get<Monster>();
+        EXPECT_LT(grunt->movementSpeed, 0.35f) << "the first monsters are slow";
+        int total = 0;
+        for (const Wave& w : first.wave) {
+            total += w.monsterNumber;
+            EXPECT_GE(w.delayTimeSpawn, 5.f) << "time to answer each one";
+        }
+        EXPECT_LE(total, 2 * Field::kLanes);
+        int dearest_free = 0;
+        for (const auto& h : Content::heroes().hero)
+            if (h.ruby == 0) dearest_free = std::max(dearest_free, h.price);
+        EXPECT_GE(first.startGold, 2 * Field::kLanes * dearest_free);
+    }
 
     const Level& sixth = Content::world(0).level[5];
     EXPECT_GT(sixth.wave.size(), 1u);
-    total = 0;
+    int total = 0;
     for (const Wave& w : sixth.wave) total += w.monsterNumber;
     EXPECT_GT(total, 6);
+}
+
+// Each lane's wall, falling, clears its lane once; a level whose first wave missed a lane, or that
+// had a single wave, could be won by placing no hero at all.
+TEST_F(RealContent, NoLevelCanBeLeftToTheWalls) {
+    for (int w = 0; w < Content::world_count(); ++w)
+        for (size_t l = 0; l < Content::world(w).level.size(); ++l) {
+            const Level& L = Content::world(w).level[l];
+            EXPECT_GE(L.wave.size(), 2u) << w << "/" << l;
+            EXPECT_GE(L.wave[0].monsterNumber, Field::kLanes) << w << "/" << l;
+        }
 }
 
 TEST_F(RealContent, MonstersCoverEveryModeAndAttack) {
@@ -165,6 +191,7 @@ protected:
                                           {"attackRange", 5}, {"attackSpeed", 1.0}, {"projectile", "shot_a"},
                                           {"shootPosition", {0.3, 0.3}}};
         files["templates/shot_a.json"] = {{"type", "bullet"}, {"sprite", "p"}, {"speed", 5}};
+        files["templates/shot_m.json"] = {{"type", "bullet_monster"}, {"sprite", "p"}, {"speed", 5}, {"eff_bullet", "fx_a"}};
         files["templates/fx_a.json"] = {{"type", "effect"}, {"sprite", "fx"}, {"animation", "puff"}};
         json level = {{"delayOnWave", 3}, {"startGold", 100}, {"winGold", 10},
                       {"monster", {"monster_a", "monster_drop"}}, {"isDrop", {false, true}},
@@ -242,6 +269,16 @@ TEST_F(BrokenContent, EachFaultNamesTheFileThePointerAndWhatIsWrong) {
          "no template named"},
         {"an effect for a projectile", hero, [&](auto& f) { f[hero]["projectile"] = "fx_a"; }, "/projectile",
          "expected a bullet"},
+        {"a monster too short for a hero's shot", mon, [&](auto& f) { f[mon]["collider_size"] = {0.4, 0.3}; f[mon]["collider_offset"] = {0, 0.15}; },
+         "/collider_size", "hero_a (" + (root / hero).string() + ") shoots at 0.2 to 0.4: its shots would pass over this monster"},
+        {"a monster floating above a hero's shot", mon, [&](auto& f) { f[mon]["collider_offset"] = {0, 0.7}; },
+         "/collider_offset", "pass under this monster"},
+        {"a hero too short for a monster's shot", hero,
+         [&](auto& f) {
+             f[mon]["projectile"] = "shot_m";
+             f[mon]["shootPosition"] = {-0.3, 0.7};
+         },
+         "/collider_size", "monster_a (" + (root / mon).string() + ") shoots at 0.7 to 0.7: its shots would pass over this hero"},
         {"a shot from nowhere", hero, [&](auto& f) { f[hero].erase("shootPosition"); }, "/shootPosition", "is missing"},
         {"a missing sprite", mon, [&](auto& f) { f[mon]["sprite"] = "ghost"; }, "/sprite", "no sprite named"},
         {"an animation event that nothing on the monster handles", mon, [&](auto& f) { f[mon]["animation"] = "mumbler"; },
