@@ -51,10 +51,10 @@ void Bookkeeping::list(Behaviour* b) {
 
 void Bookkeeping::unlist(Behaviour* b) {
     auto& s = S();
+    // Owner first: freeing a frame runs its locals' destructors, which may add records.
     for (uint32_t i = b->first_routine_; i != kNoRecord; i = s.routines[i].next_of_owner) {
-        RoutineRecord& r = s.routines[i];
-        if (r.handle) end_routine(r);
-        r.owner = nullptr;
+        s.routines[i].owner = nullptr;
+        if (s.routines[i].handle) end_routine(s.routines[i]);
     }
     for (uint32_t i = b->first_invoke_; i != kNoRecord; i = s.invokes[i].next_of_owner) {
         s.invokes[i].dead = true;

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Measures two builds side by side in one run, for docs/performance.md: the battle and engine
+# benchmarks of bench/ and the cold start, before and after taking turns within each round. The
+# rounds run at once, round r pinned to core FIRST_CORE + r - 1 and to it alone. Prints one table
+# of medians with their spread (lowest-highest of the rounds).
+#
+#   bash tools/bench_compare.sh BEFORE_BUILD AFTER_BUILD [ROUNDS] [FIRST_CORE]
+#
+# Each build folder is a release build (build/release) holding lastwall and bench_*; the
+# benchmark programs of both should be built from the same bench/ sources.
+set -euo pipefail
+before=$1 after=$2 rounds=${3:-3} first_core=${4:-2}
+out=$(mktemp -d)
+filter=${BENCH_FILTER:-.}
+measure_round() {
+  local round=$1 core=$(( first_core + $1 - 1 ))
+  for side in before after; do
+    dir=$before; [ "$side" = after ] && dir=$after
+    for b in battle_bench engine_bench; do
+      taskset -c "$core" "$dir/bench_$b" --benchmark_filter="$filter" --benchmark_format=json \
+        > "$out/$side-$b-$round.json" 2>/dev/null
+    done
+    # Cold start on a fresh save, exec to exit: 11 runs, their median counts for the round.
+    for i in $(seq 11); do
+      save=$(mktemp -d)
+      s=$(date +%s%N)
+      taskset -c "$core" "$dir/lastwall" --headless --frames 1 --save-dir "$save" > /dev/null 2>&1
+      e=$(date +%s%N)
+      rm -rf "$save"
+      echo $(( (e - s) / 1000 ))
+    done > "$out/$side-start-$round.txt"
+  done
+}
+for round in $(seq "$rounds"); do measure_round "$round" & done
+wait
+python3 - "$out" "$rounds" <<'PY'
+import json, os, statistics, sys
+out, rounds = sys.argv[1], int(sys.argv[2])
+figures = {}  # (name, counter) -> side -> [values]
+def add(name, side, value):
+    figures.setdefault(name, {}).setdefault(side, []).append(value)
+for side in ("before", "after"):
+    for r in range(1, rounds + 1):
+        for b in ("battle_bench", "engine_bench"):
+            for bm in json.load(open(f"{out}/{side}-{b}-{r}.json"))["benchmarks"]:
+                name = bm["name"]
+                add(f"{name} time ({bm['time_unit']})", side, bm["real_time"])
+                for k, v in bm.items():
+                    if k in ("median_of_60Hz_frame", "p99_of_60Hz_frame", "us_per_monster", "allocs_per_tick",
+                             "allocs_worst_tick", "us_per_despawn", "allocs_per_frame", "allocs_per_spawn",
+                             "battle_s_per_computer_s"):
+                        add(f"{name} {k}", side, v)
+        runs = [int(x) for x in open(f"{out}/{side}-start-{r}.txt")]
+        add("cold start headless, fresh save (ms)", side, statistics.median(runs) / 1000)
+def cell(vs):
+    return f"{statistics.median(vs):.4g} [{min(vs):.4g}–{max(vs):.4g}]"
+print(f"| figure | before | after |\n|---|---:|---:|")
+for name, sides in figures.items():
+    print(f"| {name} | {cell(sides.get('before', [0]))} | {cell(sides.get('after', [0]))} |")
+PY
