@@ -220,18 +220,26 @@ bool Behaviour::is_invoking(std::string_view name) const {
 
 namespace {
 
-// Coroutine frames are recycled by size class, so warm routines cost no heap allocation.
+// Coroutine frames are recycled by size class, so warm routines cost no heap allocation. A class
+// that runs dry gets a block of frames at once: a crowd that reaches a new peak of waiting
+// routines (every monster flashing from the same volley) then costs one allocation, not one per
+// routine.
 struct FramePool {
     static constexpr size_t kClass = 64;
+    static constexpr size_t kBlock = 64;
     std::vector<std::vector<void*>> free_lists;
     void* get(size_t size) {
         size_t c = (size + kClass - 1) / kClass;
-        if (c < free_lists.size() && !free_lists[c].empty()) {
-            void* p = free_lists[c].back();
-            free_lists[c].pop_back();
-            return p;
+        if (c >= free_lists.size()) free_lists.resize(c + 1);
+        auto& list = free_lists[c];
+        if (list.empty()) {
+            list.reserve(list.capacity() + kBlock);
+            auto* block = static_cast<char*>(::operator new(kBlock * c * kClass));
+            for (size_t i = kBlock; i-- > 0;) list.push_back(block + i * c * kClass);
         }
-        return ::operator new(c * kClass);
+        void* p = list.back();
+        list.pop_back();
+        return p;
     }
     void put(void* p, size_t size) {
         size_t c = (size + kClass - 1) / kClass;
