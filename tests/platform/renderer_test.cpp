@@ -282,6 +282,51 @@ TEST_F(OffscreenRenderer, SpriteRastersAreReusedWithinASizeBucket) {
     EXPECT_EQ(r->sprite_rasters_created(), first + 1) << "the smaller raster is still kept";
 }
 
+// Offscreen, a sprite drawn whole is copied from a copy kept at its drawn size; a fill of 1 still
+// has SDL stretch it anew every draw, so the two must give the very same picture, frame after frame,
+// at every size, position, tint and edge, and after older sizes made way for newer ones.
+TEST_F(OffscreenRenderer, SpriteKeptAtItsDrawnSizeDrawsAsOneStretchedAnew) {
+    write("sprites/soft.svg", svg_rect(90, 60,
+                                       "<circle cx=\"45\" cy=\"30\" r=\"28\" fill=\"#3080e0\"/>"
+                                       "<rect x=\"10\" y=\"5\" width=\"40\" height=\"30\" fill=\"#f0c020\" "
+                                       "fill-opacity=\"0.5\"/>"));
+    SDL_Surface* bitmap = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int i = 0; i < 16; ++i)
+        static_cast<Uint32*>(bitmap->pixels)[i] = SDL_MapRGBA(bitmap->format, Uint8(i * 16), 90, Uint8(255 - i * 9),
+                                                              Uint8(i % 3 == 0 ? 255 : 120));
+    ASSERT_EQ(IMG_SavePNG(bitmap, (assets / "sprites" / "grain.png").string().c_str()), 0);
+    SDL_FreeSurface(bitmap);
+    struct Case {
+        const char* sprite;
+        Rect dst;
+        Color tint;
+    };
+    const Case cases[] = {
+        {"soft", {3.7f, 5.2f, 41.9f, 27.3f}, Color::white()},
+        {"soft", {10, 10, 45, 30}, Color{1, 0.5f, 0.25f, 0.6f}},
+        {"soft", {-12.5f, 40.6f, 50.2f, 33.8f}, Color::white()},  // over the left and bottom edges
+        {"soft", {30.1f, -7.9f, 44, 29}, Color{0.2f, 1, 1, 1}},   // over the top and right edges
+        {"soft", {1, 1, 0.9f, 20}, Color::white()},               // narrower than a pixel
+        {"grain", {2.5f, 3.5f, 37.6f, 51.1f}, Color{1, 1, 1, 0.8f}},  // a bitmap magnified
+        {"halves", {44.3f, 44.8f, 20.6f, 19.5f}, Color::white()},
+    };
+    auto r = make(72, 72);
+    auto draw_all = [&](FillMethod fill) {
+        return frame(*r, [&](Renderer& d) {
+            for (const Case& c : cases) d.draw_sprite(c.sprite, c.dst, 0, {0.5f, 0.5f}, c.tint, false, fill, 1.f);
+        });
+    };
+    for (int round = 0; round < 3; ++round) {
+        auto stretched_anew = draw_all(FillMethod::Horizontal);
+        auto kept = draw_all(FillMethod::None);
+        int differing = 0;
+        for (int y = 0; y < kept->h(); ++y)
+            for (int x = 0; x < kept->w(); ++x) differing += kept->at(x, y) == stretched_anew->at(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << "round " << round;
+        EXPECT_FALSE(kept->ink().right < 0);
+    }
+}
+
 TEST_F(OffscreenRenderer, MissingSpriteDrawsMagentaAndWarnsOnce) {
     auto r = make();
     EXPECT_FALSE(r->sprite_exists("no_such_sprite"));

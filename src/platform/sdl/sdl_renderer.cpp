@@ -64,7 +64,7 @@ SdlRenderer::SdlRenderer(RendererPtr renderer, const std::filesystem::path& asse
 SdlRenderer::SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir)
     : image_(std::move(image)),
       renderer_(std::move(renderer)),
-      sprites_(renderer_.get(), assets_dir / "sprites"),
+      sprites_(renderer_.get(), assets_dir / "sprites", true),
       glyphs_(renderer_.get(), assets_dir) {}
 
 Vec2 SdlRenderer::output_size() const {
@@ -123,7 +123,7 @@ void SdlRenderer::draw_sprite(std::string_view name, Rect dst, float rotation_de
     if (!finite(dst) || !(dst.w > 0) || !(dst.h > 0)) return;
     const float amount = fill == FillMethod::None ? 1.f : std::clamp(fill_amount, 0.f, 1.f);
     if (!(amount > 0)) return;
-    const SpriteCache::Raster* image = sprites_.raster(name, dst.w, dst.h);
+    SpriteCache::Raster* image = sprites_.raster(name, dst.w, dst.h);
     if (!image) {
         SDL_SetRenderDrawColor(renderer_.get(), kMissingSprite.r, kMissingSprite.g, kMissingSprite.b,
                                kMissingSprite.a);
@@ -154,6 +154,19 @@ void SdlRenderer::draw_sprite(std::string_view name, Rect dst, float rotation_de
     SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
     SDL_SetTextureAlphaMod(texture, t.a);
     if (rotation_deg == 0 && !flip_x) {
+        // The software renderer cuts the drawn rect to whole pixels; a whole raster drawn at a
+        // size it is kept at is copied, not stretched again.
+        const int w = int(to.w), h = int(to.h);
+        SDL_Texture* sized = fill == FillMethod::None && (w != image->w || h != image->h)
+                                 ? sprites_.stretched(*image, w, h)
+                                 : nullptr;
+        if (sized) {
+            SDL_SetTextureColorMod(sized, t.r, t.g, t.b);
+            SDL_SetTextureAlphaMod(sized, t.a);
+            const SDL_FRect whole{to.x, to.y, float(w), float(h)};
+            SDL_RenderCopyF(renderer_.get(), sized, nullptr, &whole);
+            return;
+        }
         SDL_RenderCopyF(renderer_.get(), texture, &src, &to);
     } else {
         // SDL turns clockwise on screen; ours turns counter-clockwise.

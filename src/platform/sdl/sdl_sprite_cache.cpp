@@ -16,6 +16,9 @@ namespace {
 // recently drawn go first. A phone's texture memory is the limit this guards.
 constexpr std::size_t kPixelBudget = std::size_t{16} << 20;
 constexpr int kLargestBucket = 2048;
+// Stretched sizes kept per raster: a sprite is drawn at a handful of sizes, while one animated in
+// scale would otherwise keep a size for every frame of the animation.
+constexpr std::size_t kStretchedPerRaster = 4;
 
 std::vector<unsigned char> read_file(const std::filesystem::path& file) {
     std::size_t size = 0;
@@ -34,8 +37,8 @@ SDL_RWops* open_bytes(const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir)
-    : renderer_(renderer), sprites_dir_(std::move(sprites_dir)) {}
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir, bool keep_stretched)
+    : renderer_(renderer), keep_stretched_(keep_stretched), sprites_dir_(std::move(sprites_dir)) {}
 
 int SpriteCache::size_bucket(float px) {
     if (!(px > 0)) return 8;
@@ -77,7 +80,7 @@ SpriteCache::Entry& SpriteCache::entry(std::string_view name) {
 
 bool SpriteCache::exists(std::string_view name) { return entry(name).kind != Entry::Kind::Missing; }
 
-const SpriteCache::Raster* SpriteCache::raster(std::string_view name, float w, float h) {
+SpriteCache::Raster* SpriteCache::raster(std::string_view name, float w, float h) {
     Entry& e = entry(name);
     if (e.kind == Entry::Kind::Missing) {
         if (!e.warned) {
@@ -122,12 +125,47 @@ SpriteCache::Raster* SpriteCache::rasterise(Entry& e, std::string_view name, int
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SurfacePtr pixels;
+    if (keep_stretched_) {
+        // In the texture's format, as the blitter holds it, so a stretch reads the same bytes.
+        Uint32 format = 0;
+        SDL_QueryTexture(texture.get(), &format, nullptr, nullptr, nullptr);
+        pixels.reset(SDL_ConvertSurfaceFormat(surface.get(), format, 0));
+    }
     ++rasters_created_;
     // Evict before adding, so the eviction cannot move the raster handed back.
     pixels_ += std::size_t(surface->w) * std::size_t(surface->h);
     keep_within_budget();
-    e.rasters.push_back(Raster{bucket, std::move(texture), surface->w, surface->h, frame_});
+    e.rasters.push_back(Raster{bucket, std::move(texture), surface->w, surface->h, frame_, std::move(pixels), {}});
     return &e.rasters.back();
+}
+
+SDL_Texture* SpriteCache::stretched(Raster& r, int w, int h) {
+    if (!r.pixels || w <= 0 || h <= 0) return nullptr;
+    for (Stretched& s : r.stretched) {
+        if (s.w == w && s.h == h) {
+            s.last_used = frame_;
+            return s.texture.get();
+        }
+    }
+    // The blitter stretches a blended sprite into a surface of the drawn size with this very call
+    // and then blends that surface in; doing the first half once keeps every pixel the same.
+    SurfacePtr sized(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, r.pixels->format->format));
+    if (!sized || SDL_SoftStretchLinear(r.pixels.get(), nullptr, sized.get(), nullptr) != 0) return nullptr;
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, sized.get()));
+    if (!texture) return nullptr;
+    Uint32 format = 0;
+    SDL_QueryTexture(texture.get(), &format, nullptr, nullptr, nullptr);
+    if (format != r.pixels->format->format) return nullptr;  // a conversion could round differently
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    if (r.stretched.size() < kStretchedPerRaster) {
+        r.stretched.push_back(Stretched{w, h, std::move(texture), frame_});
+        return r.stretched.back().texture.get();
+    }
+    Stretched& oldest = *std::min_element(r.stretched.begin(), r.stretched.end(),
+                                          [](const Stretched& a, const Stretched& b) { return a.last_used < b.last_used; });
+    oldest = Stretched{w, h, std::move(texture), frame_};
+    return oldest.texture.get();
 }
 
 void SpriteCache::keep_within_budget() {

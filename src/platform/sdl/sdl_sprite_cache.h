@@ -16,18 +16,31 @@ namespace lw::sdl {
 
 class SpriteCache {
 public:
+    // A raster stretched once to a whole-pixel size it is drawn at, so drawing it is a plain copy.
+    struct Stretched {
+        int w = 0, h = 0;
+        TexturePtr texture;
+        std::uint64_t last_used = 0;
+    };
     struct Raster {
         int bucket = 0;  // longer side in pixels; 0 for a bitmap kept at its own size
         TexturePtr texture;
         int w = 0, h = 0;
         std::uint64_t last_used = 0;
+        SurfacePtr pixels;  // the texture's own pixels, kept only to stretch them from
+        std::vector<Stretched> stretched;
     };
 
-    SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir);
+    // With keep_stretched, for a software renderer, each raster is also kept stretched to the few
+    // sizes it is drawn at: the blitter would otherwise stretch it into a new surface every draw.
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir, bool keep_stretched = false);
 
     // The image to draw name with at about w x h pixels, or nullptr if there is no such sprite.
     // The first miss of a name draws a warning.
-    const Raster* raster(std::string_view name, float w, float h);
+    Raster* raster(std::string_view name, float w, float h);
+    // The whole of r stretched to w x h exactly as the software blitter stretches it, or nullptr
+    // when sizes are not kept or it cannot be made (the caller then lets SDL stretch).
+    SDL_Texture* stretched(Raster& r, int w, int h);
     bool exists(std::string_view name);
     // Marks the start of a frame: rasters drawn in the current frame are never evicted.
     void next_frame() { ++frame_; }
@@ -55,6 +68,7 @@ private:
     void keep_within_budget();
 
     SDL_Renderer* renderer_;
+    bool keep_stretched_;
     std::filesystem::path sprites_dir_;
     std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
     std::uint64_t frame_ = 1;
