@@ -151,12 +151,17 @@ SDL_Texture* SpriteCache::stretched(Raster& r, int w, int h) {
     // The blitter stretches a blended sprite into a surface of the drawn size with this very call
     // and then blends that surface in; doing the first half once keeps every pixel the same.
     SurfacePtr sized(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, r.pixels->format->format));
-    if (!sized || SDL_SoftStretchLinear(r.pixels.get(), nullptr, sized.get(), nullptr) != 0) return nullptr;
-    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, sized.get()));
-    if (!texture) return nullptr;
+    TexturePtr texture;
+    if (sized && SDL_SoftStretchLinear(r.pixels.get(), nullptr, sized.get(), nullptr) == 0)
+        texture.reset(SDL_CreateTextureFromSurface(renderer_, sized.get()));
     Uint32 format = 0;
-    SDL_QueryTexture(texture.get(), &format, nullptr, nullptr, nullptr);
-    if (format != r.pixels->format->format) return nullptr;  // a conversion could round differently
+    if (texture) SDL_QueryTexture(texture.get(), &format, nullptr, nullptr, nullptr);
+    // A texture in another format would be converted, and a conversion could round differently.
+    // Either way this raster is left to SDL from now on, rather than failing again every draw.
+    if (!texture || format != r.pixels->format->format) {
+        r.pixels.reset();
+        return nullptr;
+    }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     if (r.stretched.size() < kStretchedPerRaster) {
         r.stretched.push_back(Stretched{w, h, std::move(texture), frame_});
