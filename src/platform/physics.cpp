@@ -264,8 +264,69 @@ Rect ColliderProxy::bounds() const {
     return {centre.x - h.x, centre.y - h.y, 2 * h.x, 2 * h.y};
 }
 
+// A layer's colliders ordered by the left edge of their bounds, for rays along x: a projectile's
+// look ahead is a few tenths long, so the colliders it can meet sit in a short run of this row,
+// which beats walking the tree from its root for every one of thousands of them each tick. The
+// run holds every lane's colliders near that x; the height test that drops the other lanes reads
+// the copied bounds, not the proxies. Moves only mark the row stale; it is put back in order once,
+// at the next ray that needs it, and since colliders keep nearly their order from tick to tick,
+// an insertion sort does that in about one pass.
+struct XRow {
+    struct Entry {
+        float lo_x, hi_x, lo_y, hi_y;
+        ColliderProxy* proxy;  // null once removed, until the row is next put in order
+    };
+    std::vector<Entry> entries;
+    float widest = 0;
+    bool stale = false;
+
+    void add(ColliderProxy* p) {
+        p->row_slot = static_cast<int32_t>(entries.size());
+        entries.push_back({0, 0, 0, 0, p});
+        stale = true;
+    }
+    void remove(ColliderProxy* p) {
+        entries[static_cast<std::size_t>(p->row_slot)].proxy = nullptr;
+        p->row_slot = -1;
+        stale = true;
+    }
+    void refresh() {
+        std::size_t n = 0;
+        widest = 0;
+        for (const Entry& e : entries) {
+            if (e.proxy == nullptr) continue;
+            Rect b = e.proxy->bounds();
+            entries[n++] = {b.x, b.x + b.w, b.y, b.y + b.h, e.proxy};
+            widest = std::max(widest, b.w);
+        }
+        entries.resize(n);
+        for (std::size_t i = 1; i < n; ++i) {
+            Entry e = entries[i];
+            std::size_t j = i;
+            for (; j > 0 && entries[j - 1].lo_x > e.lo_x; --j) entries[j] = entries[j - 1];
+            entries[j] = e;
+        }
+        for (std::size_t i = 0; i < n; ++i) entries[i].proxy->row_slot = static_cast<int32_t>(i);
+        stale = false;
+    }
+    // Every collider whose bounds, grown by pad, meet the stretch [x0, x1] at height y.
+    template <class F>
+    void each_meeting(float x0, float x1, float y, float pad, F&& f) {
+        if (stale) refresh();
+        auto end = std::upper_bound(entries.begin(), entries.end(), x1 + pad,
+                                    [](float x, const Entry& e) { return x < e.lo_x; });
+        const float first_lo = x0 - pad - widest;
+        for (auto it = end; it != entries.begin();) {
+            --it;
+            if (it->lo_x < first_lo) break;
+            if (it->hi_x + pad >= x0 && it->lo_y - pad <= y && it->hi_y + pad >= y) f(it->proxy);
+        }
+    }
+};
+
 struct PhysicsWorld::Trees {
     std::array<b2DynamicTree, Layers::max_layers + 1> tree;
+    std::array<XRow, Layers::max_layers> rows;
 
     template <class F>
     void each_layer(LayerMask mask, F&& f) const {
@@ -284,6 +345,7 @@ void PhysicsWorld::place(ColliderProxy* p) {
     if (queryable(*p)) {
         p->tree = p->layer;
         p->tree_id = trees_->tree[static_cast<std::size_t>(p->tree)].CreateProxy(to_aabb(p->bounds()), p);
+        trees_->rows[static_cast<std::size_t>(p->tree)].add(p);
         return;
     }
     bool has_layer = p->layer >= 0 && p->layer < Layers::max_layers;
@@ -296,6 +358,7 @@ void PhysicsWorld::place(ColliderProxy* p) {
 }
 
 void PhysicsWorld::unplace(ColliderProxy* p) {
+    if (p->row_slot >= 0) trees_->rows[static_cast<std::size_t>(p->tree)].remove(p);
     trees_->tree[static_cast<std::size_t>(p->tree)].DestroyProxy(p->tree_id);
     p->tree = -1;
     p->tree_id = -1;
@@ -326,6 +389,7 @@ void PhysicsWorld::moved(ColliderProxy* p) {
         place(p);
     } else if (wanted != unqueried_tree) {
         trees_->tree[static_cast<std::size_t>(p->tree)].MoveProxy(p->tree_id, to_aabb(p->bounds()), b2Vec2(0, 0));
+        trees_->rows[static_cast<std::size_t>(p->tree)].stale = true;
     }
 }
 
@@ -345,6 +409,22 @@ bool PhysicsWorld::raycast(Vec2 origin, Vec2 dir, float distance, LayerMask mask
                 if (contains(*p, origin)) consider(p, {0, r.back()});
             });
         });
+        return found;
+    }
+    if (r.dir.y == 0) {
+        // The same exact test as through the tree, on every collider the tree could hand over
+        // (the pad is wider than any rounding at the segment's ends); the closest hit, then the
+        // lowest order, wins whatever order the candidates come in.
+        constexpr float pad = 0.1f;
+        const Vec2 end = r.end();
+        const float x0 = std::min(r.origin.x, end.x), x1 = std::max(r.origin.x, end.x);
+        for (LayerMask m = mask; m != 0; m &= m - 1) {
+            XRow& row = trees_->rows[static_cast<std::size_t>(std::countr_zero(m))];
+            row.each_meeting(x0, x1, r.origin.y, pad, [&](ColliderProxy* p) {
+                Entry e;
+                if (ray_shape(*p, r, e)) consider(p, e);
+            });
+        }
         return found;
     }
     // Beyond the best hit so far only ties can matter; the slack keeps them in reach.
@@ -432,6 +512,7 @@ void PhysicsWorld::clear() {
             p->in_world = false;
             p->tree = -1;
             p->tree_id = -1;
+            p->row_slot = -1;
         });
     }
     trees_ = std::make_unique<Trees>();

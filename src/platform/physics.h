@@ -46,6 +46,7 @@ struct ColliderProxy {
     // position that is not a number) stays added but sits in no queried tree.
     int32_t tree_id = -1;
     int32_t tree = -1;
+    int32_t row_slot = -1;  // place in its layer's x-ordered row, when it has a layer
     bool in_world = false;
     Rect bounds() const;
 };

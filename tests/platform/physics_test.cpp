@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,68 @@ TEST_F(LaneFixture, RaycastAllOrdersByDistance) {
 // Equal distances go by order, whatever the layer or the order of adding. The twins ahead sit on
 // two layers, the pair around the origin on one; swapping the orders puts the lower one on either
 // side of the search.
+// Rays along x take a shortcut past the tree; on crowded lanes of boxes and circles that move,
+// leave and come back, every such ray must find what the tree finds: the same collider, point,
+// normal and distance. Positions snap to a coarse grid so that equal distances, rays starting
+// inside and rays ending exactly on an edge all come up, and widths vary so a wide collider
+// reaches in from far to the left.
+TEST(HorizontalRays, FindWhatTheTreeFinds) {
+    const LayerMask enemy = Layers::mask({"enemy"}), both = Layers::mask({"enemy", "hero"});
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto snap = [&](float lo, float hi) { return std::round(uniform(lo, hi) * 8) / 8; };
+        auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+        std::deque<ColliderProxy> proxies(120);
+        PhysicsWorld world;
+        auto place = [&](ColliderProxy& p) {
+            p.kind = pick(3) == 0 ? ColliderProxy::Circle : ColliderProxy::Box;
+            p.centre = {snap(-10, 10), static_cast<float>(pick(5)) + snap(-0.25f, 0.25f)};
+            p.half_extents = {pick(20) == 0 ? snap(1, 6) : snap(0.125f, 0.5f), snap(0.125f, 0.5f)};
+            p.radius = snap(0.125f, 0.75f);
+        };
+        for (std::size_t i = 0; i < proxies.size(); ++i) {
+            ColliderProxy& p = proxies[i];
+            p.layer = Layers::index(i % 4 == 0 ? "hero" : "enemy");
+            p.order = (i * 37) % proxies.size() + 1;  // creation is not the order they are added in
+            p.user = i;
+            place(p);
+            world.add(&p);
+        }
+        std::vector<RayHit> all;
+        for (int tick = 0; tick < 20; ++tick) {
+            for (ColliderProxy& p : proxies) {
+                switch (pick(10)) {
+                    case 0: world.remove(&p); break;
+                    case 1: world.add(&p); break;
+                    case 2: place(p); world.moved(&p); break;
+                    default: p.centre.x += snap(-0.25f, 0.25f); world.moved(&p); break;
+                }
+            }
+            for (int ray = 0; ray < 40; ++ray) {
+                const Vec2 origin{snap(-12, 12), static_cast<float>(pick(5)) + snap(-0.5f, 0.5f)};
+                const Vec2 dir{pick(2) ? 1.f : -1.f, 0};
+                const float distance = pick(8) == 0 ? 1e9f : snap(0, 3);
+                const LayerMask mask = pick(3) == 0 ? both : enemy;
+                all.clear();
+                world.raycast_all(origin, dir, distance, mask, all);
+                RayHit hit;
+                const bool found = world.raycast(origin, dir, distance, mask, hit);
+                SCOPED_TRACE("ray from " + std::to_string(origin.x) + "," + std::to_string(origin.y) + " dir " +
+                             std::to_string(dir.x) + " length " + std::to_string(distance));
+                ASSERT_EQ(found, !all.empty());
+                if (!found) continue;
+                ASSERT_EQ(hit.proxy, all.front().proxy);
+                EXPECT_EQ(hit.distance, all.front().distance);
+                EXPECT_EQ(hit.point, all.front().point);
+                EXPECT_EQ(hit.normal, all.front().normal);
+            }
+        }
+        world.clear();
+    }
+}
+
 TEST_F(PhysicsFixture, EqualDistancesGoByOrder) {
     struct Case {
         uint64_t a_order, b_order;
