@@ -177,22 +177,28 @@ BENCHMARK(BM_StressBattle)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Iterations
 
 // ------------------------------------------------------------------ a typical level
 
+// World 0, level 13 (index 12) opened with a hero line: a shooter or a knight by each wall and a
+// stonewall three cells out, on every lane.
+void open_typical_level() {
+    boot();
+    Settings::set_int("map", 0);
+    Settings::set_int("cur_level", 12);
+    register_game_scenes();
+    Engine::open_scene_now("Game");
+    const char* line[6] = {"hero_archer", "hero_knight", "hero_archer", "hero_frost", "hero_archer", "hero_ranger"};
+    for (int lane = 0; lane < 6; ++lane) {
+        spawn(line[lane], kCellX[0], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
+        spawn("hero_stonewall", kCellX[3], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
+    }
+}
+
 // World 0, level 13 (index 12): three waves of four kinds against a hero line, played at normal
 // speed until it is won or lost (or five minutes of battle have passed).
 void BM_TypicalLevel(benchmark::State& state) {
     double battle_seconds = 0, computer_seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        boot();
-        Settings::set_int("map", 0);
-        Settings::set_int("cur_level", 12);
-        register_game_scenes();
-        Engine::open_scene_now("Game");
-        const char* line[6] = {"hero_archer", "hero_knight", "hero_archer", "hero_frost", "hero_archer", "hero_ranger"};
-        for (int lane = 0; lane < 6; ++lane) {
-            spawn(line[lane], kCellX[0], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
-            spawn("hero_stonewall", kCellX[3], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
-        }
+        open_typical_level();
         state.ResumeTiming();
         const auto t0 = Clock::now();
         const float start = Time::time();
@@ -215,16 +221,7 @@ BENCHMARK(BM_TypicalLevel)->Iterations(3)->Unit(benchmark::kMillisecond);
 // World 0, level 13 in its last wave with a hero line, drawn offscreen at 1280x720: the backdrop,
 // the lanes' crowd, projectiles, effects and the battle's bar, as a screenshot shows it.
 void BM_DrawBattleFrame(benchmark::State& state) {
-    boot();
-    Settings::set_int("map", 0);
-    Settings::set_int("cur_level", 12);
-    register_game_scenes();
-    Engine::open_scene_now("Game");
-    const char* line[6] = {"hero_archer", "hero_knight", "hero_archer", "hero_frost", "hero_archer", "hero_ranger"};
-    for (int lane = 0; lane < 6; ++lane) {
-        spawn(line[lane], kCellX[0], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
-        spawn("hero_stonewall", kCellX[3], kLaneY[lane], Field::HeroOrder(kLaneY[lane]));
-    }
+    open_typical_level();
     for (int tick = 0; tick < 3000; ++tick) Runner::step();
     auto renderer = make_offscreen_renderer(LASTWALL_SOURCE_ASSETS, 1280, 720);
     draw_scene(*renderer);  // rasterises each look once
