@@ -21,12 +21,7 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 using ::testing::HasSubstr;
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::read_text;
 
 // The first number in the document, depth first, as a JSON pointer.
 std::optional<json::json_pointer> first_number(const json& j, const json::json_pointer& at = json::json_pointer()) {

@@ -15,6 +15,14 @@
 
 namespace lw::test {
 
+// The whole of a file as text; empty when it cannot be read.
+inline std::string read_text(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 class GameBinaryTest : public ::testing::Test {
 protected:
     // kind names the test's folders in the temporary directory.
@@ -36,10 +44,7 @@ protected:
                                 "' --headless --save-dir '" + (dir / "save").string() + "' " + args + " > '" +
                                 out_file.string() + "' 2> '" + (dir / "err.txt").string() + "'";
         const int status = std::system(cmd.c_str());
-        std::ifstream in(out_file);
-        std::stringstream s;
-        s << in.rdbuf();
-        out = s.str();
+        out = read_text(out_file);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // The arguments that play the input steps of json.
