@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Measures two builds side by side in one run, for docs/performance.md: the battle and engine
-# benchmarks of bench/ and the cold start, before and after taking turns within each round. The
-# rounds run at once, round r pinned to core FIRST_CORE + r - 1 and to it alone. Prints one table
-# of medians with their spread (lowest-highest of the rounds).
+# Measures release builds side by side in one run, for docs/performance.md: the battle and engine
+# benchmarks of bench/ and the cold start, the builds taking turns within each round. The rounds
+# run at once, round r pinned to core FIRST_CORE + r - 1 and to it alone. Prints one table of
+# medians with their spread (lowest-highest of the rounds), a column per build.
 #
 #   bash tools/bench_compare.sh BEFORE_BUILD AFTER_BUILD [ROUNDS] [FIRST_CORE]
+#   BENCH_BUILDS="label=DIR label=DIR ..." bash tools/bench_compare.sh - - [ROUNDS] [FIRST_CORE]
 #
 # Each build folder is a release build (build/release) holding lastwall and bench_*; the
-# benchmark programs of both should be built from the same bench/ sources.
+# benchmark programs of all should be built from the same bench/ sources. BENCH_FILTER limits the
+# benchmarks to those whose name matches a regular expression.
 set -euo pipefail
-before=$1 after=$2 rounds=${3:-3} first_core=${4:-2}
+rounds=${3:-3} first_core=${4:-2}
+builds=${BENCH_BUILDS:-"before=$1 after=$2"}
 out=$(mktemp -d)
 filter=${BENCH_FILTER:-.}
 measure_round() {
   local round=$1 core=$(( first_core + $1 - 1 ))
-  for side in before after; do
-    dir=$before; [ "$side" = after ] && dir=$after
+  for build in $builds; do
+    side=${build%%=*} dir=${build#*=}
     for b in battle_bench engine_bench; do
       taskset -c "$core" "$dir/bench_$b" --benchmark_filter="$filter" --benchmark_format=json \
         > "$out/$side-$b-$round.json" 2>/dev/null
@@ -33,16 +36,20 @@ measure_round() {
 }
 for round in $(seq "$rounds"); do measure_round "$round" & done
 wait
-python3 - "$out" "$rounds" <<'PY'
-import json, os, statistics, sys
-out, rounds = sys.argv[1], int(sys.argv[2])
-figures = {}  # (name, counter) -> side -> [values]
+python3 - "$out" "$rounds" $(for b in $builds; do echo "${b%%=*}"; done) <<'PY'
+import json, statistics, sys
+out, rounds, sides = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+figures = {}  # figure name -> side -> [values]
 def add(name, side, value):
     figures.setdefault(name, {}).setdefault(side, []).append(value)
-for side in ("before", "after"):
+for side in sides:
     for r in range(1, rounds + 1):
         for b in ("battle_bench", "engine_bench"):
-            for bm in json.load(open(f"{out}/{side}-{b}-{r}.json"))["benchmarks"]:
+            try:  # a program none of whose benchmarks matches the filter writes no JSON
+                benchmarks = json.load(open(f"{out}/{side}-{b}-{r}.json"))["benchmarks"]
+            except ValueError:
+                benchmarks = []
+            for bm in benchmarks:
                 name = bm["name"]
                 add(f"{name} time ({bm['time_unit']})", side, bm["real_time"])
                 for k, v in bm.items():
@@ -53,8 +60,10 @@ for side in ("before", "after"):
         runs = [int(x) for x in open(f"{out}/{side}-start-{r}.txt")]
         add("cold start headless, fresh save (ms)", side, statistics.median(runs) / 1000)
 def cell(vs):
+    if not vs:
+        return "–"
     return f"{statistics.median(vs):.4g} [{min(vs):.4g}–{max(vs):.4g}]"
-print(f"| figure | before | after |\n|---|---:|---:|")
-for name, sides in figures.items():
-    print(f"| {name} | {cell(sides.get('before', [0]))} | {cell(sides.get('after', [0]))} |")
+print("| figure | " + " | ".join(sides) + " |\n|---|" + "---:|" * len(sides))
+for name, by_side in figures.items():
+    print(f"| {name} | " + " | ".join(cell(by_side.get(s, [])) for s in sides) + " |")
 PY
