@@ -35,12 +35,13 @@ Mix_Chunk* chunk_for(const AudioClip& clip) {
     auto& chunks = device().chunks;
     auto it = chunks.find(&clip);
     if (it != chunks.end()) return it->second.chunk;
+    const std::vector<int16_t>& samples = clip.samples();  // rendered here at the clip's first play
     Chunk& c = chunks[&clip];
     if (clip.channels == 2) {
-        c.pcm = clip.samples;
+        c.pcm = samples;
     } else {
-        c.pcm.resize(clip.samples.size() * 2);
-        for (std::size_t i = 0; i < clip.samples.size(); ++i) c.pcm[2 * i] = c.pcm[2 * i + 1] = clip.samples[i];
+        c.pcm.resize(samples.size() * 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) c.pcm[2 * i] = c.pcm[2 * i + 1] = samples[i];
     }
     c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), static_cast<Uint32>(c.pcm.size() * sizeof(int16_t)));
     if (!c.chunk) Log::warning("audio: the mixer refused the clip \"" + clip.name + "\": " + Mix_GetError());
@@ -81,10 +82,6 @@ void MixerDevice::close() {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d.open = false;
-}
-
-void MixerDevice::prepare(const AudioClip& clip) {
-    if (device().open) chunk_for(clip);
 }
 
 void MixerDevice::play(int channel, const AudioClip& clip, float volume, bool loop) {
