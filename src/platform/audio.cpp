@@ -105,6 +105,22 @@ uint64_t fnv1a(const void* data, std::size_t size, uint64_t h = 1469598103934665
     return h;
 }
 
+// The same multiply-and-mix eight bytes at a time: a piece of music is megabytes, and a byte at a
+// time the check took longer than reading the file.
+uint64_t checksum(const std::vector<int16_t>& samples) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
+    const std::size_t size = samples.size() * sizeof(int16_t);
+    uint64_t h = 14695981039346656037ull;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return fnv1a(bytes + i, size - i, h);
+}
+
 // The clip's name seeds its noise, so it is part of what the samples depend on, with the text.
 uint64_t cache_key(std::string_view name, std::string_view recipe_text) {
     const uint32_t version = kSynthesisVersion;
@@ -142,7 +158,7 @@ std::optional<std::vector<int16_t>> read_cached(const fs::path& file, uint64_t k
     const auto bytes = static_cast<std::streamsize>(samples.size() * sizeof(int16_t));
     if (!in.read(reinterpret_cast<char*>(samples.data()), bytes)) return damaged("is cut short");
     if (in.peek() != std::char_traits<char>::eof()) return damaged("is longer than its clip");
-    if (fnv1a(samples.data(), samples.size() * sizeof(int16_t)) != h.checksum) return damaged("does not match its checksum");
+    if (checksum(samples) != h.checksum) return damaged("does not match its checksum");
     return samples;
 }
 
@@ -168,7 +184,7 @@ void write_cached(const fs::path& dir, std::string_view name, uint64_t key, int 
     h.channels = static_cast<uint32_t>(channels);
     h.key = key;
     h.frames = samples.size() / static_cast<std::size_t>(channels);
-    h.checksum = fnv1a(samples.data(), samples.size() * sizeof(int16_t));
+    h.checksum = checksum(samples);
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
