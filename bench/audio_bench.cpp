@@ -49,7 +49,9 @@ void BM_FirstPlayRendered(benchmark::State& state) {
     }
     Audio::shutdown();
 }
-BENCHMARK(BM_FirstPlayRendered)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+// Fixed counts, here and for the cache below: each iteration first reads every recipe again,
+// untimed, which would otherwise be repeated tens of thousands of times for the short clips.
+BENCHMARK(BM_FirstPlayRendered)->DenseRange(0, 4)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_FirstPlayFromTheCache(benchmark::State& state) {
     const char* name = kClips[state.range(0)];
@@ -66,7 +68,7 @@ void BM_FirstPlayFromTheCache(benchmark::State& state) {
     Audio::shutdown();
     fs::remove_all(cache);
 }
-BENCHMARK(BM_FirstPlayFromTheCache)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayFromTheCache)->DenseRange(0, 4)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lw
