@@ -75,8 +75,8 @@ public:
     // synthesiser's version; empty keeps none. A file there that is damaged is rendered afresh and
     // replaced; a folder that cannot be written costs a warning and the clips play all the same.
     static void set_cache_dir(const std::filesystem::path& dir);
-    // The user's cache folder ($XDG_CACHE_HOME/lastwall or ~/.cache/lastwall); empty in a browser,
-    // which renders every start.
+    // The sounds folder of the user's cache ($XDG_CACHE_HOME/lastwall/sounds, or
+    // ~/.cache/lastwall/sounds); empty in a browser, which renders at every start.
     static std::filesystem::path default_cache_dir();
     static const AudioClip* clip(std::string_view name);  // nullptr when unknown
     static std::vector<std::string_view> clip_names();   // sorted
