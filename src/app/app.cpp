@@ -98,8 +98,11 @@ std::optional<int> start(Session& s, const char* argv0) {
 
     std::filesystem::path assets = find_assets(o, argv0);
     System::set_headless(o.headless);
-    Audio::init(o.headless);
-    if (!o.no_sounds) Audio::load_recipes(assets / "sounds" / "clips");
+    Audio::init(o.headless || o.no_sounds);
+    // Read and checked on every start, silent or not: a broken recipe must never wait for a run
+    // that plays it. Only a clip that is played through a device is rendered, at its first play.
+    Audio::load_recipes(assets / "sounds" / "clips");
+    if (Audio::has_device()) Audio::set_cache_dir(Audio::default_cache_dir());
     Animations::load_dir(assets / "animations");
     load_game_content(assets);
 

@@ -21,8 +21,8 @@ bool parse_number(const std::string& s, T& out) {
 std::string cli_usage() {
     return "usage: lastwall [options]\n"
            "  --headless            no window and no audio device; ticks as fast as it can\n"
-           "  --no-sounds           synthesise no sounds: a quicker start for sweeps of headless battles,\n"
-           "                        which play out the same\n"
+           "  --no-sounds           play silently: no audio device, no sound rendered (the recipes are\n"
+           "                        still read and checked); battles play out the same\n"
            "  --scene NAME          start in that scene (Loading, Home, Map, Game, Shop, Bet, Demo)\n"
            "  --save-dir DIR        the folder of settings.sqlite (default: the per-user data folder)\n"
            "  --assets DIR          the content folder (default: found beside the program)\n"

@@ -170,8 +170,8 @@ void GM_Sound::load_clip_lists(const std::filesystem::path& manager_json) {
     const nlohmann::json j = load_content_json(manager_json);
     if (!j.is_object()) throw ContentError(manager_json, "", "expected an object with the lists \"player\", \"enemy\", \"effect\" and \"bg\"");
     ClipLists fresh;
-    // A run that synthesised no sounds at all (--no-sounds) has nothing to look the names up in:
-    // it plays silently with empty lists.
+    // A run that read no recipes at all (tests) has nothing to look the names up in: it plays
+    // silently with empty lists.
     const bool silent = Audio::clip_names().empty();
     const std::array<std::pair<const char*, std::vector<const AudioClip*>*>, 4> wanted{
         {{"player", &fresh.player}, {"enemy", &fresh.enemy}, {"effect", &fresh.effect}, {"bg", &fresh.bg}}};
@@ -185,7 +185,7 @@ void GM_Sound::load_clip_lists(const std::filesystem::path& manager_json) {
             const std::string name = arr[i].get<std::string>();
             if (silent) continue;
             const AudioClip* clip = Audio::clip(name);
-            if (!clip) throw ContentError(manager_json, item, "no clip named \"" + name + "\" among the synthesised sounds");
+            if (!clip) throw ContentError(manager_json, item, "no clip named \"" + name + "\" among the sound recipes");
             out->push_back(clip);
         }
     }

@@ -52,7 +52,7 @@ public:
     void resetVoulume();
 
     // The four lists as authored in assets/sounds/manager.json ({"player": [clip names], "enemy",
-    // "effect", "bg"}). Read once at start-up, after the clips are synthesised; a list that is
+    // "effect", "bg"}). Read once at start-up, after the recipes are read; a list that is
     // missing or names an unknown clip throws ContentError with the file, pointer and fault.
     struct ClipLists {
         std::vector<const AudioClip*> player, enemy, effect, bg;

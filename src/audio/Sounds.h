@@ -6,7 +6,7 @@
 
 namespace lw {
 
-struct AudioClip;
+class AudioClip;
 
 struct Sound {
     std::string_view list;  // "player", "enemy", "effect" or "bg"

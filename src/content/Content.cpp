@@ -305,7 +305,7 @@ void build_hero(const fs::path& assets, TemplateFile& t) {
     if (n.has("attack_sound")) {
         const std::string clip = n.text("attack_sound");
         bridge->clip = Audio::clip(clip);
-        // A run without synthesised sounds (tests) has no clips at all; then there is nothing to check.
+        // A run that read no recipes (tests) has no clips at all; then there is nothing to check.
         if (!bridge->clip && !Audio::clip_names().empty()) n.fail("attack_sound", "no sound clip named \"" + clip + "\"");
     }
 }

@@ -4,10 +4,16 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
+
+#include <unistd.h>
 
 #include "platform/audio_synth.h"
 #include "platform/content_error.h"
@@ -36,6 +42,8 @@ struct State {
     std::array<const AudioSource*, MixerDevice::kDedicated> dedicated{};
     std::array<const AudioSource*, MixerDevice::kChannels> one_shot{};
     bool warned_no_channel = false;
+    fs::path cache_dir;
+    bool warned_cache = false;
 };
 
 // Never destroyed: sources owned by objects that are torn down at exit may still reach it.
@@ -72,6 +80,147 @@ uint64_t ticks_to_play(const AudioClip& clip) {
     return (clip.frames() * 100 + AudioClip::kSampleRate - 1) / AudioClip::kSampleRate;
 }
 
+// --- rendered clips kept between runs
+//
+// One file per clip, named after the clip and its key: a header that says what the samples are
+// and a checksum of them, then the samples as they are in memory. Anything that does not match
+// the clip exactly (another build's byte order, a cut-off write, a flipped bit) is rendered afresh.
+
+constexpr char kCacheMagic[8] = {'L', 'W', 'C', 'L', 'I', 'P', '\r', '\n'};
+constexpr uint32_t kByteOrder = 0x01020304;
+
+struct CacheHeader {
+    char magic[8];
+    uint32_t byte_order;
+    uint32_t channels;
+    uint64_t key;
+    uint64_t frames;
+    uint64_t checksum;
+};
+static_assert(sizeof(CacheHeader) == 40, "the header is written as it is in memory");
+
+uint64_t fnv1a(const void* data, std::size_t size, uint64_t h = 14695981039346656037ull) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+// The same multiply-and-mix eight bytes at a time: a piece of music is megabytes, and a byte at a
+// time the check took longer than reading the file.
+uint64_t checksum(const std::vector<int16_t>& samples) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
+    const std::size_t size = samples.size() * sizeof(int16_t);
+    uint64_t h = 14695981039346656037ull;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return fnv1a(bytes + i, size - i, h);
+}
+
+// The clip's name seeds its noise, so it is part of what the samples depend on, with the text.
+uint64_t cache_key(std::string_view name, std::string_view recipe_text) {
+    const uint32_t version = kSynthesisVersion;
+    uint64_t h = fnv1a(&version, sizeof version);
+    h = fnv1a(name.data(), name.size(), h);
+    h = fnv1a("", 1, h);
+    return fnv1a(recipe_text.data(), recipe_text.size(), h);
+}
+
+std::string hex(uint64_t v) {
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = "0123456789abcdef"[v & 15];
+    return out;
+}
+
+fs::path cache_file(const fs::path& dir, std::string_view name, uint64_t key) {
+    return dir / (std::string(name) + "-" + hex(key) + ".pcm");
+}
+
+// Nothing when there is no file; a warning when there is one that cannot be used.
+std::optional<std::vector<int16_t>> read_cached(const fs::path& file, uint64_t key, int channels, std::size_t frames) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    auto damaged = [&](const char* why) {
+        Log::warning("audio: the kept clip " + file.string() + " " + why + "; it is rendered afresh");
+        return std::nullopt;
+    };
+    CacheHeader h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return damaged("is cut short");
+    if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.byte_order != kByteOrder)
+        return damaged("is not a clip of this game");
+    if (h.key != key || h.channels != static_cast<uint32_t>(channels) || h.frames != frames)
+        return damaged("holds another clip");
+    std::vector<int16_t> samples(frames * static_cast<std::size_t>(channels));
+    const auto bytes = static_cast<std::streamsize>(samples.size() * sizeof(int16_t));
+    if (!in.read(reinterpret_cast<char*>(samples.data()), bytes)) return damaged("is cut short");
+    if (in.peek() != std::char_traits<char>::eof()) return damaged("is longer than its clip");
+    if (checksum(samples) != h.checksum) return damaged("does not match its checksum");
+    return samples;
+}
+
+void warn_cache(const fs::path& dir, const std::string& why) {
+    State& s = state();
+    if (s.warned_cache) return;
+    s.warned_cache = true;
+    Log::warning("audio: rendered clips cannot be kept in " + dir.string() + " (" + why + "); they are rendered again at every start");
+}
+
+// Written beside its place and renamed into it, so a reader never sees half a file; then the
+// clip's files of older recipes go.
+void write_cached(const fs::path& dir, std::string_view name, uint64_t key, int channels, const std::vector<int16_t>& samples) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return warn_cache(dir, ec.message());
+    const fs::path file = cache_file(dir, name, key);
+    fs::path part = file;
+    part += ".part-" + std::to_string(::getpid());
+    CacheHeader h{};
+    std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
+    h.byte_order = kByteOrder;
+    h.channels = static_cast<uint32_t>(channels);
+    h.key = key;
+    h.frames = samples.size() / static_cast<std::size_t>(channels);
+    h.checksum = checksum(samples);
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(int16_t)));
+        out.close();
+        if (!out) {
+            fs::remove(part, ec);
+            return warn_cache(dir, "cannot write " + part.filename().string());
+        }
+    }
+    fs::rename(part, file, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        return warn_cache(dir, ec.message());
+    }
+    const std::string prefix = std::string(name) + "-";
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string other = entry.path().filename().string();
+        if (entry.path() != file && other.size() == prefix.size() + 16 + 4 && other.starts_with(prefix) && other.ends_with(".pcm"))
+            fs::remove(entry.path(), ec);
+    }
+}
+
+std::vector<int16_t> render_clip(const ClipRecipe& recipe, const std::string& name, uint64_t key) {
+    const fs::path dir = state().cache_dir;
+    auto began = std::chrono::steady_clock::now();
+    if (!dir.empty()) {
+        if (auto kept = read_cached(cache_file(dir, name, key), key, recipe.channels(), recipe.frames())) return std::move(*kept);
+    }
+    std::vector<int16_t> samples = recipe.render();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+    Log::info("audio: \"" + name + "\" rendered in " + std::to_string(ms) + " ms");
+    if (!dir.empty()) write_cached(dir, name, key, recipe.channels(), samples);
+    return samples;
+}
+
 std::vector<fs::path> recipe_files(const fs::path& dir) {
     std::vector<fs::path> files;
     try {
@@ -97,9 +246,6 @@ void Audio::init(bool headless) {
     s.records.clear();
     s.tick = 0;
     s.warned_no_channel = false;
-    if (s.device) {
-        for (const auto& [name, loaded] : s.clips) MixerDevice::prepare(*loaded.clip);
-    }
 }
 
 void Audio::shutdown() {
@@ -110,6 +256,8 @@ void Audio::shutdown() {
     s.clips.clear();
     s.records.clear();
     s.tick = 0;
+    s.cache_dir.clear();
+    s.warned_cache = false;
 }
 
 bool Audio::has_device() { return state().device; }
@@ -124,17 +272,57 @@ void Audio::load_recipes(const fs::path& dir) {
         if (taken != s.clips.end()) throw ContentError(file, "", "the clip name \"" + name + "\" is taken by " + taken->second.file.string());
         auto twin = fresh.find(name);
         if (twin != fresh.end()) throw ContentError(file, "", "the clip name \"" + name + "\" is taken by " + twin->second.file.string());
-        auto clip = std::make_unique<AudioClip>(synthesise_recipe(load_content_json(file), file, name));
+        const std::string text = read_content_file(file);
+        std::shared_ptr<const ClipRecipe> recipe = read_recipe(parse_content_json(text, file), file, name);
+        const uint64_t key = cache_key(name, text);
+        auto clip = std::make_unique<AudioClip>(name, recipe->channels(), recipe->frames(),
+                                                [recipe, name, key] { return render_clip(*recipe, name, key); });
         fresh.emplace(std::move(name), LoadedClip{std::move(clip), file});
     }
     std::size_t count = fresh.size();
-    for (auto& [name, loaded] : fresh) {
-        intern(name);
-        if (s.device) MixerDevice::prepare(*loaded.clip);
-    }
+    for (auto& [name, loaded] : fresh) intern(name);
     s.clips.merge(fresh);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
-    Log::info("audio: " + std::to_string(count) + " clips synthesised from " + dir.string() + " in " + std::to_string(ms) + " ms");
+    Log::info("audio: " + std::to_string(count) + " clips read and checked from " + dir.string() + " in " + std::to_string(ms) +
+              " ms; each is rendered at its first play");
+}
+
+void Audio::set_cache_dir(const fs::path& dir) {
+    state().cache_dir = dir;
+    state().warned_cache = false;
+}
+
+fs::path Audio::default_cache_dir() {
+#ifdef __EMSCRIPTEN__
+    return {};
+#else
+    // The XDG rules ignore a relative XDG_CACHE_HOME.
+    const char* cache_home = std::getenv("XDG_CACHE_HOME");
+    if (cache_home && cache_home[0] == '/') return fs::path(cache_home) / "lastwall" / "sounds";
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) return {};
+    return fs::path(home) / ".cache" / "lastwall" / "sounds";
+#endif
+}
+
+AudioClip::AudioClip(std::string name, int channels, std::vector<int16_t> samples)
+    : name(std::move(name)), channels(channels), frames_(samples.size() / static_cast<std::size_t>(channels)), samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string name, int channels, std::size_t frames, Render render)
+    : name(std::move(name)), channels(channels), frames_(frames), render_(std::move(render)) {}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (render_) {
+        samples_ = render_();
+        render_ = nullptr;
+        // Its length was promised when the recipe was read, and every reader relies on it.
+        const std::size_t expected = frames_ * static_cast<std::size_t>(channels);
+        if (samples_.size() != expected) {
+            Log::error("audio: \"" + name + "\" rendered " + std::to_string(samples_.size()) + " samples, not " + std::to_string(expected));
+            samples_.resize(expected);
+        }
+    }
+    return samples_;
 }
 
 const AudioClip* Audio::clip(std::string_view name) {

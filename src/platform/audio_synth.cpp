@@ -461,34 +461,32 @@ void render_voice(const Voice& v, Mix& mix, double pan, double gain) {
     }
 }
 
-AudioClip finish(std::string name, const Mix& mix, double volume, bool fade_out) {
-    AudioClip clip;
-    clip.name = std::move(name);
-    clip.channels = mix.stereo() ? 2 : 1;
+std::vector<int16_t> finish(const Mix& mix, double volume, bool fade_out) {
+    const int channels = mix.stereo() ? 2 : 1;
     const std::size_t n = mix.left.size();
     auto pcm = [](double v) {
         v = std::clamp(v, -1.0, 1.0) * 32767;
         return static_cast<int16_t>(v < 0 ? v - 0.5 : v + 0.5);
     };
-    clip.samples.resize(n * static_cast<std::size_t>(clip.channels));
+    std::vector<int16_t> samples(n * static_cast<std::size_t>(channels));
     for (std::size_t k = 0; k < n; ++k) {
-        if (clip.channels == 1) {
-            clip.samples[k] = pcm(mix.left[k] * volume);
+        if (channels == 1) {
+            samples[k] = pcm(mix.left[k] * volume);
         } else {
-            clip.samples[2 * k] = pcm(mix.left[k] * volume);
-            clip.samples[2 * k + 1] = pcm(mix.right[k] * volume);
+            samples[2 * k] = pcm(mix.left[k] * volume);
+            samples[2 * k + 1] = pcm(mix.right[k] * volume);
         }
     }
     // A clip cut at its end (an echo still running) ends with a short fade rather than a click.
     const std::size_t fade = fade_out ? std::min(n, frames_of(0.005)) : 0;
     for (std::size_t k = n - fade; k < n; ++k) {
         double g = static_cast<double>(n - k) / static_cast<double>(fade + 1);
-        for (int c = 0; c < clip.channels; ++c) {
-            int16_t& sample = clip.samples[k * static_cast<std::size_t>(clip.channels) + static_cast<std::size_t>(c)];
+        for (int c = 0; c < channels; ++c) {
+            int16_t& sample = samples[k * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
             sample = static_cast<int16_t>(std::lround(sample * g));
         }
     }
-    return clip;
+    return samples;
 }
 
 void check_length(const Node& root, double seconds) {
@@ -499,15 +497,37 @@ void check_length(const Node& root, double seconds) {
 
 // --- one-shot sounds: layered voices placed in time
 
-AudioClip synthesise_sound(const Node& root, std::string name) {
+// Built in place and never copied: the voices point at the tones.
+class SoundRecipe final : public ClipRecipe {
+public:
+    SoundRecipe(const Node& root, const std::string& name);
+    SoundRecipe(const SoundRecipe&) = delete;
+    SoundRecipe& operator=(const SoundRecipe&) = delete;
+
+    std::vector<int16_t> render() const override {
+        Mix mix;
+        mix.left.assign(frames_, 0.0f);
+        if (channels_ == 2) mix.right.assign(mix.left.size(), 0.0f);
+        for (const Voice& v : voices_) render_voice(v, mix, v.pan, 1);
+        return finish(mix, volume_, false);
+    }
+
+private:
+    std::vector<Tone> tones_;
+    std::vector<Voice> voices_;
+    double volume_ = 1;
+};
+
+SoundRecipe::SoundRecipe(const Node& root, const std::string& name) {
     root.object({"type", "volume", "tail", "voices"});
-    double volume = number_or(root, "volume", 0, 4, 1);
+    volume_ = number_or(root, "volume", 0, 4, 1);
     double tail = number_or(root, "tail", 0, 10, 0);
     Node voices_node = root["voices"];
     voices_node.array(1);
 
-    std::vector<Tone> tones(voices_node.size());
-    std::vector<Voice> voices;
+    std::vector<Tone>& tones = tones_;
+    tones.resize(voices_node.size());
+    std::vector<Voice>& voices = voices_;
     uint32_t seed = hash_name(name);
     bool stereo = false;
     double end = 0;
@@ -551,12 +571,8 @@ AudioClip synthesise_sound(const Node& root, std::string name) {
         }
     }
     check_length(root, end + tail);
-
-    Mix mix;
-    mix.left.assign(frames_of(end + tail), 0.0f);
-    if (stereo) mix.right.assign(mix.left.size(), 0.0f);
-    for (const Voice& v : voices) render_voice(v, mix, v.pan, 1);
-    return finish(std::move(name), mix, volume, false);
+    frames_ = frames_of(end + tail);
+    channels_ = stereo ? 2 : 1;
 }
 
 // --- music: instruments playing note sequences
@@ -680,20 +696,16 @@ void echo(std::vector<float>& buffer, std::size_t delay, double feedback, bool w
     }
 }
 
-AudioClip synthesise_music(const Node& root, std::string name) {
-    root.object({"type", "tempo", "loop", "volume", "tail", "instruments", "tracks"});
-    double tempo = root["tempo"].number(30, 300);
-    bool loop = root.has("loop") && root["loop"].boolean();
-    double volume = number_or(root, "volume", 0, 4, 1);
-    if (loop && root.has("tail")) root["tail"].fail("a looping piece has no tail: what rings past its end wraps to its beginning");
-    double tail = number_or(root, "tail", 0, 10, 0);
-    const double seconds_per_whole = 4 * 60 / tempo;
+// Built in place and never copied: the tracks point at the instruments.
+class MusicRecipe final : public ClipRecipe {
+public:
+    MusicRecipe(const Node& root, const std::string& name);
+    MusicRecipe(const MusicRecipe&) = delete;
+    MusicRecipe& operator=(const MusicRecipe&) = delete;
 
-    Node inst_node = root["instruments"];
-    if (!inst_node.is_object() || inst_node.size() == 0) inst_node.fail("must be an object naming at least one instrument");
-    std::map<std::string, std::vector<Layer>, std::less<>> instruments;
-    for (const auto& [key, v] : inst_node.value().items()) instruments[key] = read_instrument(inst_node[key]);
+    std::vector<int16_t> render() const override;
 
+private:
     struct Track {
         const std::vector<Layer>* instrument;
         std::vector<Note> notes;
@@ -701,9 +713,31 @@ AudioClip synthesise_music(const Node& root, std::string name) {
         double volume, pan, gate;
         double echo_delay = 0, echo_feedback = 0;
     };
+    std::map<std::string, std::vector<Layer>, std::less<>> instruments_;
+    std::vector<Track> tracks_;
+    uint32_t first_seed_ = 0;
+    bool loop_ = false;
+    double volume_ = 1;
+    double seconds_per_whole_ = 0;
+};
+
+MusicRecipe::MusicRecipe(const Node& root, const std::string& name) : first_seed_(hash_name(name)) {
+    root.object({"type", "tempo", "loop", "volume", "tail", "instruments", "tracks"});
+    double tempo = root["tempo"].number(30, 300);
+    bool loop = loop_ = root.has("loop") && root["loop"].boolean();
+    volume_ = number_or(root, "volume", 0, 4, 1);
+    if (loop && root.has("tail")) root["tail"].fail("a looping piece has no tail: what rings past its end wraps to its beginning");
+    double tail = number_or(root, "tail", 0, 10, 0);
+    const double seconds_per_whole = seconds_per_whole_ = 4 * 60 / tempo;
+
+    Node inst_node = root["instruments"];
+    if (!inst_node.is_object() || inst_node.size() == 0) inst_node.fail("must be an object naming at least one instrument");
+    auto& instruments = instruments_;
+    for (const auto& [key, v] : inst_node.value().items()) instruments[key] = read_instrument(inst_node[key]);
+
     Node tracks_node = root["tracks"];
     tracks_node.array(1);
-    std::vector<Track> tracks;
+    std::vector<Track>& tracks = tracks_;
     double piece = 0;  // whole notes
     double end = 0;    // seconds, when the last note has died away
     bool stereo = false;
@@ -742,17 +776,23 @@ AudioClip synthesise_music(const Node& root, std::string name) {
 
     double seconds = loop ? piece * seconds_per_whole : end + tail;
     check_length(root, seconds);
+    frames_ = frames_of(seconds);
+    channels_ = stereo ? 2 : 1;
+}
 
+std::vector<int16_t> MusicRecipe::render() const {
+    const bool loop = loop_;
+    const double seconds_per_whole = seconds_per_whole_;
     Mix mix;
     mix.wrap = loop;
-    mix.left.assign(frames_of(seconds), 0.0f);
-    if (stereo) mix.right.assign(mix.left.size(), 0.0f);
+    mix.left.assign(frames_, 0.0f);
+    if (channels_ == 2) mix.right.assign(mix.left.size(), 0.0f);
 
     // A track with an echo is rendered on its own first, then mixed in at its pan and volume.
     Mix echoed;
     echoed.wrap = loop;
-    uint32_t seed = hash_name(name);
-    for (const Track& t : tracks) {
+    uint32_t seed = first_seed_;
+    for (const Track& t : tracks_) {
         const bool has_echo = t.echo_feedback > 0;
         if (has_echo) echoed.left.assign(mix.left.size(), 0.0f);
         for (const Note& note : t.notes) {
@@ -777,18 +817,23 @@ AudioClip synthesise_music(const Node& root, std::string name) {
             mix.add(echoed.left, 0, t.pan, t.volume);
         }
     }
-    return finish(std::move(name), mix, volume, !loop);
+    return finish(mix, volume_, !loop);
 }
 
 }  // namespace
 
-AudioClip synthesise_recipe(const json& recipe, const fs::path& file, std::string name) {
+std::unique_ptr<const ClipRecipe> read_recipe(const json& recipe, const fs::path& file, const std::string& name) {
     Node root(recipe, "", file);
     if (!root.is_object()) root.fail("a recipe must be a JSON object");
     const std::string& type = root["type"].text();
-    if (type == "sound") return synthesise_sound(root, std::move(name));
-    if (type == "music") return synthesise_music(root, std::move(name));
+    if (type == "sound") return std::make_unique<SoundRecipe>(root, name);
+    if (type == "music") return std::make_unique<MusicRecipe>(root, name);
     root["type"].fail("unknown type \"" + type + "\" (sound or music)");
+}
+
+AudioClip synthesise_recipe(const json& recipe, const fs::path& file, std::string name) {
+    auto read = read_recipe(recipe, file, name);
+    return AudioClip(std::move(name), read->channels(), read->render());
 }
 
 }  // namespace lw

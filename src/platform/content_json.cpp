@@ -119,13 +119,16 @@ nlohmann::json load_content_json(const std::filesystem::path& file) {
 
 float read_content_number(const nlohmann::json& v, const std::filesystem::path& file, const std::string& pointer,
                           double min, double max) {
-    std::ostringstream os;
+    // The stream only for the message: made for every number read, it was a good share of the
+    // time taken to read the animations.
     if (!v.is_number()) {
+        std::ostringstream os;
         os << "expected a number from " << min << " to " << max;
         throw ContentError(file, pointer, os.str());
     }
     const double n = v.get<double>();
     if (!(n >= min && n <= max)) {
+        std::ostringstream os;
         os << "is " << n << ", expected " << min << " to " << max;
         throw ContentError(file, pointer, os.str());
     }

@@ -64,8 +64,7 @@ protected:
 };
 
 TEST_F(BadInputAppTest, ANumberTooLargeForADoubleInAnyContentFileNamesFileAndPointerAndExitsOne) {
-    // One file of each reader that runs before the game starts; every start synthesises the
-    // sounds, so the list stays short.
+    // One file of each reader that runs before the game starts.
     struct Case {
         const char* file;
         const char* huge;
@@ -88,6 +87,20 @@ TEST_F(BadInputAppTest, ANumberTooLargeForADoubleInAnyContentFileNamesFileAndPoi
         EXPECT_THAT(err(), HasSubstr(file.string() + ": " + at.to_string() + ": number " + c.huge));
         EXPECT_THAT(log(), HasSubstr(file.string() + ": " + at.to_string())) << "the reason is in the log too";
         std::ofstream(file, std::ios::trunc) << original;
+    }
+}
+
+TEST_F(BadInputAppTest, ABrokenSoundRecipeStopsEveryStartAlsoASilentOne) {
+    // Sounds are rendered only when played, yet every recipe is read and checked before the first
+    // frame: the fault must not wait for the run that would play the clip.
+    const fs::path file = assets / "sounds" / "clips" / "bg" / "music_battle.json";
+    json recipe = json::parse(read_text(file));
+    recipe["tempo"] = 3000;
+    std::ofstream(file, std::ios::trunc) << recipe.dump(1);
+    for (const char* flags : {"", "--no-sounds"}) {
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(run(flags), 1) << err();
+        EXPECT_THAT(err(), HasSubstr(file.string() + ": /tempo: must be from 30 to 300, not 3000"));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The real sounds and the few animation files the sound and effect tests play, loaded once per
-// test binary (synthesis is the slow part) and re-published for every test.
+// test binary and re-published for every test.
 #include <fstream>
 #include <sstream>
 #include <string>

@@ -95,8 +95,8 @@ TEST_F(AutoplayAppTest, AnIdleBattleIsLostAndASecondLossStoresTheStreak) {
     EXPECT_EQ(setting("m_lose"), "3") << "a defeat after a defeat";
 }
 
-// Sweeps of many battles skip the sound synthesis to start quickly; what they measure must be the
-// battle a player with sound gets. The novice plays, so its seeded choices are covered too.
+// Sweeps of many battles play silently; what they measure must be the battle a player with sound
+// gets. The novice plays, so its seeded choices are covered too.
 TEST_F(AutoplayAppTest, ABattleWithoutSoundsEndsExactlyAsOneWithThem) {
     const std::string args = "--scene Game --world 1 --level 20 --autoplay novice --until end --frames 60000";
     ASSERT_EQ(run(args), 0);

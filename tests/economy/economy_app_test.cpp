@@ -113,7 +113,7 @@ TEST_F(EconomyAppTest, AKillAtAnyMomentOfASpinAndAPurchaseLeavesABalanceThatWasS
     waitpid(start(args), &status, 0);
     const auto whole = std::chrono::steady_clock::now() - began;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    // Start-up (the sounds are synthesised) writes nothing; the kills are spread over the ticks.
+    // Start-up (every content file read) writes nothing; the kills are spread over the ticks.
     const auto boot_began = std::chrono::steady_clock::now();
     waitpid(start({"--scene", "Bet", "--frames", "0"}), &status, 0);
     const auto boot = std::chrono::steady_clock::now() - boot_began;

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -35,7 +38,7 @@ struct Span {
     template <class F>
     void each(F f) const {
         auto a = static_cast<std::size_t>(from * kRate), b = std::min(clip.frames(), static_cast<std::size_t>(to * kRate));
-        for (std::size_t k = a; k < b; ++k) f(clip.samples[k * static_cast<std::size_t>(clip.channels) + static_cast<std::size_t>(channel)] / 32767.0);
+        for (std::size_t k = a; k < b; ++k) f(clip.samples()[k * static_cast<std::size_t>(clip.channels) + static_cast<std::size_t>(channel)] / 32767.0);
     }
     double peak() const {
         double p = 0;
@@ -211,10 +214,10 @@ TEST_F(AudioTest, TheSameRecipeGivesTheSameSamplesEveryRun) {
     const std::string recipe = R"({"type": "sound", "voices": [
         {"wave": "noise", "pitch": [9000, 300], "duration": 0.3, "lowpass": [5000, 400]},
         {"wave": "saw", "pitch": 220, "duration": 0.3, "vibrato": {"rate": 6, "depth": 0.5}}]})";
-    std::vector<int16_t> first = synth("poof", recipe).samples;
+    std::vector<int16_t> first = synth("poof", recipe).samples();
     Audio::shutdown();
     Audio::init(true);
-    EXPECT_EQ(synth("poof", recipe).samples, first);
+    EXPECT_EQ(synth("poof", recipe).samples(), first);
 }
 
 // --- music
@@ -362,6 +365,176 @@ TEST_F(AudioTest, AMissingFolderIsAContentError) {
     EXPECT_EQ(Audio::clip("anything"), nullptr);
 }
 
+// --- rendering at the first need, and the rendered clips kept between runs
+
+TEST_F(AudioTest, ReadingARecipeRendersNothingYetKnowsTheClipsShape) {
+    write("pan.json", R"({"type": "sound", "tail": 0.05, "voices": [{"wave": "saw", "pitch": 300, "duration": 0.2, "pan": 0.5}]})");
+    write("tune.json", std::string(R"({"type": "music", "tempo": 120, "loop": true, )") + kSineInstrument +
+                           R"(, "tracks": [{"instrument": "flute", "notes": "A4:1/4 R:1/4"}]})");
+    Audio::load_recipes(dir);
+    struct Shape {
+        const char* name;
+        int channels;
+        std::size_t frames;
+    };
+    for (Shape want : {Shape{"pan", 2, 11025}, Shape{"tune", 1, 44100}}) {
+        SCOPED_TRACE(want.name);
+        const AudioClip& c = *Audio::clip(want.name);
+        EXPECT_FALSE(c.rendered());
+        EXPECT_EQ(c.channels, want.channels);
+        EXPECT_EQ(c.frames(), want.frames);
+        const std::vector<int16_t>& samples = c.samples();
+        EXPECT_TRUE(c.rendered());
+        EXPECT_EQ(samples.size(), want.frames * static_cast<std::size_t>(want.channels));
+        EXPECT_EQ(&c.samples(), &samples) << "rendered once";
+    }
+}
+
+// What a kept clip's file holds before its samples: what they are, the recipe's key, a checksum.
+constexpr std::size_t kHeader = 40;
+
+class ClipCacheTest : public AudioTest {
+protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        cache = dir / "cache";
+        Log::set_sink([this](LogLevel level, std::string_view text) { lines.push_back({level, std::string(text)}); });
+        write("recipes/buzz.json", kBuzz);
+    }
+    void TearDown() override {
+        Log::set_sink(nullptr);
+        Audio::set_cache_dir({});
+        AudioTest::TearDown();
+    }
+    // A fresh start: every clip read again, none rendered yet.
+    const AudioClip& start() {
+        Audio::shutdown();
+        Audio::init(true);
+        Audio::set_cache_dir(cache);
+        Audio::load_recipes(dir / "recipes");
+        lines.clear();
+        const AudioClip* c = Audio::clip("buzz");
+        EXPECT_NE(c, nullptr);
+        EXPECT_FALSE(c->rendered());
+        return *c;
+    }
+    std::vector<fs::path> kept() const {
+        std::vector<fs::path> files;
+        if (fs::is_directory(cache))
+            for (const auto& e : fs::directory_iterator(cache)) files.push_back(e.path());
+        return files;
+    }
+    int said(LogLevel level, std::string_view part) const {
+        int n = 0;
+        for (const auto& [l, text] : lines) n += l == level && text.find(part) != std::string::npos;
+        return n;
+    }
+    static std::string bytes_of(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // Noise: its samples depend on the seed of the name, so a clip read back under another name
+    // or from another recipe would not pass for it.
+    static constexpr const char* kBuzz =
+        R"({"type": "sound", "voices": [{"wave": "noise", "pitch": 3000, "duration": 0.1, "lowpass": 4000}]})";
+
+    fs::path cache;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+};
+
+TEST_F(ClipCacheTest, AClipRenderedOnceIsReadBackAtTheNextStartAndAnEditedRecipeReplacesIt) {
+    const std::vector<int16_t> rendered = start().samples();
+    EXPECT_EQ(said(LogLevel::Info, "\"buzz\" rendered in"), 1);
+    ASSERT_EQ(kept().size(), 1u);
+    const fs::path file = kept()[0];
+    EXPECT_TRUE(file.filename().string().starts_with("buzz-")) << file;
+    EXPECT_EQ(fs::file_size(file), kHeader + rendered.size() * sizeof(int16_t));
+
+    EXPECT_EQ(start().samples(), rendered);
+    EXPECT_EQ(said(LogLevel::Info, "rendered in"), 0) << "read from the cache, not rendered again";
+    EXPECT_EQ(kept(), std::vector<fs::path>{file});
+
+    // Spaces change nothing that is heard, but the text is the key: rendered afresh, the old file goes.
+    write("recipes/buzz.json", std::string(kBuzz) + "  ");
+    EXPECT_EQ(start().samples(), rendered);
+    EXPECT_EQ(said(LogLevel::Info, "\"buzz\" rendered in"), 1);
+    ASSERT_EQ(kept().size(), 1u);
+    EXPECT_NE(kept()[0], file);
+
+    // Without a cache folder nothing is kept and every start renders.
+    Audio::shutdown();
+    fs::remove_all(cache);
+    Audio::init(true);
+    Audio::load_recipes(dir / "recipes");
+    lines.clear();
+    EXPECT_EQ(Audio::clip("buzz")->samples(), rendered);
+    EXPECT_EQ(said(LogLevel::Info, "\"buzz\" rendered in"), 1);
+    EXPECT_TRUE(kept().empty());
+}
+
+struct Damage {
+    const char* what;
+    std::function<void(std::string&)> apply;  // on the file's bytes
+    friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
+};
+
+class DamagedCacheTest : public ClipCacheTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedCacheTest, IsRenderedAfreshWithAWarningAndReplaced) {
+    const std::vector<int16_t> rendered = start().samples();
+    ASSERT_EQ(kept().size(), 1u);
+    const fs::path file = kept()[0];
+    const std::string good = bytes_of(file);
+    std::string bytes = good;
+    GetParam().apply(bytes);
+    ASSERT_NE(bytes, good);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    EXPECT_EQ(start().samples(), rendered);
+    EXPECT_EQ(said(LogLevel::Warning, file.string()), 1) << "the damaged file is named";
+    EXPECT_EQ(said(LogLevel::Info, "\"buzz\" rendered in"), 1);
+    EXPECT_TRUE(bytes_of(file) == good) << "replaced by a sound copy";
+
+    EXPECT_EQ(start().samples(), rendered);
+    EXPECT_TRUE(lines.empty()) << "the copy is read back without a word";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedCacheTest,
+    ::testing::Values(Damage{"empty", [](std::string& b) { b.clear(); }},
+                      Damage{"header_cut", [](std::string& b) { b.resize(kHeader / 2); }},
+                      Damage{"samples_cut", [](std::string& b) { b.resize(b.size() - 3); }},
+                      Damage{"longer", [](std::string& b) { b += std::string(2, '\0'); }},
+                      Damage{"sample_flipped", [](std::string& b) { b[kHeader + 100] ^= 0x10; }},
+                      Damage{"not_ours", [](std::string& b) { b[0] = 'X'; }},
+                      Damage{"other_key", [](std::string& b) { b[16] ^= 1; }},
+                      Damage{"other_frame_count", [](std::string& b) { b[24] ^= 1; }},
+                      Damage{"checksum_flipped", [](std::string& b) { b[32] ^= 1; }},
+                      Damage{"noise", [](std::string& b) {
+                                 for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 131 + 7);
+                             }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ClipCacheTest, AFolderThatCannotBeWrittenCostsOneWarningAndTheClipsStillPlay) {
+    write("recipes/hum.json", R"({"type": "sound", "voices": [{"wave": "sine", "pitch": 220, "duration": 0.05}]})");
+    write("blocker", "a file where the cache folder would be");
+    cache = dir / "blocker" / "cache";
+    const std::vector<int16_t> buzz = start().samples();
+    const std::vector<int16_t> hum = Audio::clip("hum")->samples();
+    EXPECT_EQ(buzz.size(), Audio::clip("buzz")->frames());
+    EXPECT_EQ(hum.size(), Audio::clip("hum")->frames());
+    EXPECT_EQ(said(LogLevel::Warning, "cannot be kept in " + cache.string()), 1) << "once, not once per clip";
+    EXPECT_EQ(said(LogLevel::Error, ""), 0);
+
+    // The same samples as a run without a cache.
+    Audio::shutdown();
+    Audio::init(true);
+    Audio::set_cache_dir({});
+    Audio::load_recipes(dir / "recipes");
+    EXPECT_EQ(Audio::clip("buzz")->samples(), buzz);
+}
+
 // --- the game's own sounds
 
 class GameSoundsTest : public ::testing::Test {
@@ -417,13 +590,89 @@ TEST_F(GameSoundsTest, ClipsLastAsLongAsWhatTheyMark) {
     }
 }
 
+// Every clip of the game, as the synthesiser made it when all were rendered at start-up: its
+// shape and an FNV-1a checksum of its samples' bytes. A clip rendered at its first play, in
+// whatever order, must come out byte for byte the same. A recipe that is meant to sound different
+// changes its line: the failure prints the new one.
+struct ClipPrint {
+    const char* name;
+    int channels;
+    std::size_t frames;
+    uint64_t checksum;
+};
+
+uint64_t checksum(const std::vector<int16_t>& samples) {
+    uint64_t h = 14695981039346656037ull;
+    for (int16_t s : samples) {
+        const auto u = static_cast<uint16_t>(s);
+        h = (h ^ (u & 0xffu)) * 1099511628211ull;
+        h = (h ^ (u >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+TEST_F(GameSoundsTest, EveryClipRenderedAtItsFirstNeedHasTheSamplesItHadWhenAllWereRenderedAtStartUp) {
+    const ClipPrint prints[] = {
+        {"alarm_final_wave", 1, 63945, 0x730e123e092dd304ull},
+        {"atk_axe", 1, 14112, 0x480443859bdaf7a9ull},
+        {"atk_bow", 1, 12348, 0x8140175032a9e0bcull},
+        {"atk_cannon", 1, 24255, 0x20b3babdb7b88151ull},
+        {"atk_frost", 1, 19845, 0x3dd3447622a6e51dull},
+        {"atk_holy", 1, 30870, 0x4794572f71b46f37ull},
+        {"atk_lance", 1, 14112, 0x447c85f105389ce1ull},
+        {"atk_magic", 1, 10143, 0x5c47d9d4bdfe7473ull},
+        {"atk_sword", 1, 9702, 0x1be4e4394ebbddaaull},
+        {"axe_chop", 1, 5424, 0x82122a1360b95c5aull},
+        {"click", 1, 1544, 0xad6a447eb65cf318ull},
+        {"coin_ding", 1, 20948, 0x77893870f1302c85ull},
+        {"death_poof", 1, 16758, 0xf53b222ad2ac7849ull},
+        {"hero_placed", 1, 14994, 0x59836adaef46b95cull},
+        {"hit_punch", 1, 4851, 0x2c8b008f6d2e0b46ull},
+        {"hit_slap", 1, 1985, 0xbf7ddfd5f0ee23f2ull},
+        {"hit_thud", 1, 4410, 0x715180a659ad86a2ull},
+        {"hit_thwack", 1, 3969, 0xfa41ada69d064ffbull},
+        {"hurt_gasp", 1, 7938, 0x2b5577b458032034ull},
+        {"hurt_oof", 1, 9702, 0x03a864ee06922215ull},
+        {"hurt_ugh", 1, 11466, 0x5bcfba7b3faab66full},
+        {"jingle_defeat", 2, 104958, 0xaa8dcc06f9e6847bull},
+        {"jingle_victory", 2, 102312, 0xdd151777113fc450ull},
+        {"music_battle", 2, 1128960, 0x4b6b46725892ce78ull},
+        {"music_menu", 2, 882000, 0xfba47ea37f226310ull},
+        {"nope", 1, 16317, 0xc6a326baac0b6478ull},
+        {"pluck", 1, 7938, 0xd4e7f7b76265a9d5ull},
+        {"reel_stop", 1, 5292, 0xef309321449bc3c3ull},
+        {"reel_tick", 1, 662, 0x3dd63104689b5c1cull},
+        {"reel_win", 1, 28224, 0x5c6cceaeb48706c7ull},
+        {"refused", 1, 7717, 0x4d6de39098f2eb22ull},
+        {"result_chime", 1, 30870, 0x8eb10bd993392dcdull},
+        {"stake_clink", 1, 6836, 0x1e9000ac206ca90bull},
+        {"wall_collapse", 1, 48510, 0xa31722abe487abc2ull},
+    };
+    std::vector<std::string_view> listed;
+    for (const ClipPrint& p : prints) listed.push_back(p.name);
+    EXPECT_EQ(listed, Audio::clip_names()) << "a clip without its line, or a line without its clip";
+    // Backwards, so that no clip is rendered in the order the start-up once rendered them.
+    for (auto p = std::rbegin(prints); p != std::rend(prints); ++p) {
+        const AudioClip* c = Audio::clip(p->name);
+        ASSERT_NE(c, nullptr) << p->name;
+        EXPECT_EQ(c->channels, p->channels) << p->name;
+        EXPECT_EQ(c->frames(), p->frames) << p->name;
+        ASSERT_EQ(c->samples().size(), p->frames * static_cast<std::size_t>(p->channels)) << p->name;
+        const uint64_t sum = checksum(c->samples());
+        char line[160];
+        std::snprintf(line, sizeof line, "{\"%s\", %d, %zu, 0x%016llxull},", p->name, c->channels, c->frames(),
+                      static_cast<unsigned long long>(sum));
+        EXPECT_EQ(sum, p->checksum) << line;
+    }
+}
+
 TEST_F(GameSoundsTest, HeroAttacksExistAndNothingClips) {
     for (const char* name : {"atk_sword", "atk_bow", "atk_magic", "atk_frost", "atk_cannon", "atk_lance", "atk_holy", "atk_axe"})
         EXPECT_NE(Audio::clip(name), nullptr) << name;
     for (std::string_view name : Audio::clip_names()) {
         const AudioClip& c = *Audio::clip(name);
         int full_scale = 0;
-        for (int16_t s : c.samples) full_scale += s == 32767 || s == -32767;
+        for (int16_t s : c.samples()) full_scale += s == 32767 || s == -32767;
         EXPECT_EQ(full_scale, 0) << name << " is clipped";
     }
 }

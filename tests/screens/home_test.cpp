@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "foundation/Data.h"
 #include "menu_fixture.h"
@@ -237,6 +240,56 @@ TEST_F(HomeTest, TheDevelopmentKeyBShowsComingSoon) {
     EXPECT_EQ(message->get<Text>()->text, "coming soon");
     EXPECT_EQ(one_shots("nope"), 1);
 }
+
+// A clip is rendered when a device first plays it, and not before: the menu's music at the menu's
+// first tick, the click at the first tap, never the battle's music. Headless, the same plays are
+// recorded and nothing is rendered at all.
+class FirstPlayTest : public HomeTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        Audio::init(true);  // closes the device before the next test
+        HomeTest::TearDown();
+    }
+};
+
+TEST_P(FirstPlayTest, RendersAClipAtItsFirstPlayThroughADeviceOnly) {
+    const bool device = GetParam();
+    // Fresh clips, none rendered, read as a start-up reads them.
+    Audio::shutdown();
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    if (device) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::init(!device);
+    if (before) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else ::unsetenv("SDL_AUDIODRIVER");
+    if (device && !Audio::has_device()) GTEST_SKIP() << "this SDL has no dummy audio driver";
+    test::load_sound_lists();
+    for (std::string_view name : Audio::clip_names()) EXPECT_FALSE(Audio::clip(name)->rendered()) << name;
+
+    auto rendered = [] {
+        std::vector<std::string_view> names;
+        for (std::string_view name : Audio::clip_names())
+            if (Audio::clip(name)->rendered()) names.push_back(name);
+        return names;
+    };
+    using Names = std::vector<std::string_view>;
+    open("Home");
+    EXPECT_TRUE(GM_Sound::ins->bg_music.is_playing());
+    EXPECT_EQ(rendered(), (device ? Names{"music_menu"} : Names{}));
+    tick(10);
+    EXPECT_EQ(rendered(), (device ? Names{"music_menu"} : Names{})) << "nothing more until something else plays";
+
+    show("showOption");
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(rendered(), (device ? Names{"click", "music_menu"} : Names{}));
+    show("btOK");
+    EXPECT_EQ(clicks(), 2);
+    EXPECT_EQ(rendered(), (device ? Names{"click", "music_menu"} : Names{})) << "a clip is rendered once";
+    EXPECT_EQ(Audio::clip("music_menu")->frames(), 882000u) << "its length was known before it was rendered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, FirstPlayTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ThroughADevice" : "Headless"; });
 
 }  // namespace
 }  // namespace lw

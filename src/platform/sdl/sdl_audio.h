@@ -2,7 +2,8 @@
 // The SDL_mixer device behind Audio and AudioSource. Only the audio module talks to it.
 //
 // The device is opened at exactly 44100 Hz, signed 16-bit, stereo (SDL converts for the hardware),
-// so synthesised clips are handed to the mixer as they are, mono ones doubled to stereo once.
+// so synthesised clips are handed to the mixer as they are, mono ones doubled to stereo once. The
+// mixer's copy of a clip is made at its first play, which is also when the clip is rendered.
 #include "platform/audio.h"
 
 namespace lw::sdl {
@@ -17,8 +18,6 @@ public:
     static bool open();  // logs a warning and returns false when no device can be opened
     static void close();
 
-    // Builds the mixer's copy of a clip; play() does it on first use otherwise.
-    static void prepare(const AudioClip& clip);
     static void play(int channel, const AudioClip& clip, float volume, bool loop);
     // On a free one-shot channel, or else the one playing longest; returns the channel.
     static int play_one_shot(const AudioClip& clip, float volume);
