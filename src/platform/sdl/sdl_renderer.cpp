@@ -61,10 +61,14 @@ SdlRenderer::SdlRenderer(RendererPtr renderer, const std::filesystem::path& asse
       sprites_(renderer_.get(), assets_dir / "sprites"),
       glyphs_(renderer_.get(), assets_dir) {}
 
-SdlRenderer::SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir)
+SdlRenderer::SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir,
+                         bool own_blend)
     : image_(std::move(image)),
       renderer_(std::move(renderer)),
-      sprites_(renderer_.get(), assets_dir / "sprites", true),
+      sprites_(renderer_.get(), assets_dir / "sprites",
+               own_blend && image_->format->format == SDL_PIXELFORMAT_ARGB8888 && blender_matches_sdl()
+                   ? SpriteCache::Offscreen::OwnBlend
+                   : SpriteCache::Offscreen::SdlBlend),
       glyphs_(renderer_.get(), assets_dir) {}
 
 Vec2 SdlRenderer::output_size() const {
@@ -149,8 +153,21 @@ void SdlRenderer::draw_sprite(std::string_view name, Rect dst, float rotation_de
     }
     if (src.w <= 0 || src.h <= 0) return;
 
-    SDL_Texture* texture = image->texture.get();
     const SDL_Color t = to_sdl(tint);
+    if (fill == FillMethod::None && rotation_deg == 0 && image_) {
+        // The software renderer cuts the drawn rect to whole pixels, toward zero.
+        const int w = int(to.w), h = int(to.h);
+        if (w > 0 && h > 0) {
+            const BlendSource source = sprites_.blend_source(*image, w, h, flip_x);
+            if (source.pixels) {
+                // What SDL still has queued goes under this sprite.
+                SDL_RenderFlush(renderer_.get());
+                blend_image(source, *image_, int(to.x), int(to.y), Modulation{t.r, t.g, t.b, t.a});
+                return;
+            }
+        }
+    }
+    SDL_Texture* texture = image->texture.get();
     SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
     SDL_SetTextureAlphaMod(texture, t.a);
     if (rotation_deg == 0 && !flip_x) {

@@ -14,8 +14,11 @@ public:
     // Draws into the window of renderer; frames go through a texture first, so the last finished
     // frame can still be read back after it was presented.
     SdlRenderer(RendererPtr renderer, const std::filesystem::path& assets_dir);
-    // Draws into image, with renderer a software renderer made for it.
-    SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir);
+    // Draws into image, with renderer a software renderer made for it. With own_blend, whole
+    // sprites are blended in by our own blender where it gives SDL's very pixels (a test draws
+    // both ways to compare them).
+    SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir,
+                bool own_blend = true);
 
     Vec2 output_size() const override;
     void begin_frame(Color clear) override;
