@@ -379,17 +379,20 @@ bool SdlRenderer::save_png(const std::filesystem::path& file) {
 
 bool SdlRenderer::sprite_exists(std::string_view name) { return sprites_.exists(name); }
 
+std::unique_ptr<SdlRenderer> make_offscreen(const std::filesystem::path& assets_dir, int w, int h, bool own_blend) {
+    SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!image) throw std::runtime_error(std::string("offscreen image: ") + SDL_GetError());
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(image.get()));
+    if (!renderer) throw std::runtime_error(std::string("offscreen renderer: ") + SDL_GetError());
+    return std::make_unique<SdlRenderer>(std::move(image), std::move(renderer), assets_dir, own_blend);
+}
+
 }  // namespace lw::sdl
 
 namespace lw {
 
 std::unique_ptr<Renderer> make_offscreen_renderer(const std::filesystem::path& assets_dir, int w, int h) {
-    sdl::SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
-                                                         SDL_PIXELFORMAT_ARGB8888));
-    if (!image) throw std::runtime_error(std::string("offscreen image: ") + SDL_GetError());
-    sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(image.get()));
-    if (!renderer) throw std::runtime_error(std::string("offscreen renderer: ") + SDL_GetError());
-    return std::make_unique<sdl::SdlRenderer>(std::move(image), std::move(renderer), assets_dir);
+    return sdl::make_offscreen(assets_dir, w, h, true);
 }
 
 }  // namespace lw

@@ -60,6 +60,7 @@ public:
     // Marks the start of a frame: rasters drawn in the current frame are never evicted.
     void next_frame() { ++frame_; }
     std::size_t rasters_created() const { return rasters_created_; }
+    Offscreen offscreen() const { return offscreen_; }
 
     // Rasterised sizes are rounded up to a step that grows with the size.
     static int size_bucket(float px);
