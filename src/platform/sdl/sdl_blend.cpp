@@ -15,7 +15,7 @@ namespace {
 
 // A clear gap this short inside a run is blended over (alpha 0 keeps the pixel under it) rather
 // than splitting the run; an opaque stretch this long is copied rather than blended.
-constexpr int kBridgedGap = 8;
+constexpr int kBridgedGap = 16;
 constexpr int kCopiedStretch = 16;
 
 Uint32 alpha_of(Uint32 p) { return p >> 24; }
@@ -80,7 +80,7 @@ Uint32 blend_modulated(Uint32 s, Uint32 d, Modulation m) {
 
 #if defined(__SSE2__)
 // Two pixels widened to 16 bits a channel, blended as blend_same_order does for alphas 1 to 254.
-__m128i same_order_pair(__m128i s16, __m128i d16) {
+[[gnu::always_inline]] inline __m128i same_order_pair(__m128i s16, __m128i d16) {
     const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
@@ -89,7 +89,7 @@ __m128i same_order_pair(__m128i s16, __m128i d16) {
 }
 
 // The same as blend_reordered does; the colour sum stays below 65,536, so 16 bits hold it.
-__m128i reordered_pair(__m128i s16, __m128i d16) {
+[[gnu::always_inline]] inline __m128i reordered_pair(__m128i s16, __m128i d16) {
     const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
     const __m128i towards = _mm_sub_epi16(_mm_set1_epi16(256), a);
@@ -100,42 +100,50 @@ __m128i reordered_pair(__m128i s16, __m128i d16) {
 }
 
 template <__m128i (*Pair)(__m128i, __m128i)>
-int blend_fours(Uint32* dst, const Uint32* src, int n) {
+[[gnu::always_inline]] inline __m128i blend_four(__m128i s, __m128i d) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha_mask = _mm_set1_epi32(int(0xFF000000u));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = Pair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = Pair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        const __m128i mixed = _mm_packus_epi16(lo, hi);
-        // Alpha 255 takes the source and alpha 0 keeps the destination, exactly.
-        const __m128i a = _mm_and_si128(s, alpha_mask);
-        const __m128i opaque = _mm_cmpeq_epi32(a, alpha_mask);
-        const __m128i clear = _mm_cmpeq_epi32(a, zero);
-        const __m128i blended = _mm_andnot_si128(_mm_or_si128(opaque, clear), mixed);
-        const __m128i out = _mm_or_si128(blended, _mm_or_si128(_mm_and_si128(opaque, s), _mm_and_si128(clear, d)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-    }
-    return i;
+    // Alpha 255 takes the source and alpha 0 keeps the destination, exactly.
+    const __m128i a = _mm_and_si128(s, alpha_mask);
+    const __m128i opaque = _mm_cmpeq_epi32(a, alpha_mask);
+    const __m128i clear = _mm_cmpeq_epi32(a, zero);
+    const int opaque_bits = _mm_movemask_epi8(opaque);
+    if (opaque_bits == 0xFFFF) return s;
+    if ((opaque_bits | _mm_movemask_epi8(clear)) == 0xFFFF) return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, d));
+    const __m128i lo = Pair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = Pair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    const __m128i blended = _mm_andnot_si128(_mm_or_si128(opaque, clear), mixed);
+    return _mm_or_si128(blended, _mm_or_si128(_mm_and_si128(opaque, s), _mm_and_si128(clear, d)));
+}
+
+// Blends a row of at least four pixels four at a time. The last four are blended first, from the
+// destination as it was, and stored last, so a row that is not a multiple of four needs no pixel
+// by pixel tail: the pixels both cover come out the same from either.
+template <__m128i (*Pair)(__m128i, __m128i)>
+void blend_fours(Uint32* dst, const Uint32* src, int n) {
+    auto load = [](const Uint32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i last = blend_four<Pair>(load(src + n - 4), load(dst + n - 4));
+    for (int i = 0; i + 4 < n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend_four<Pair>(load(src + i), load(dst + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), last);
 }
 #endif
 
 }  // namespace
 
 void blend_row(Uint32* dst, const Uint32* src, int n, SourceLayout layout) {
-    int i = 0;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        if (layout == SourceLayout::Argb) blend_fours<same_order_pair>(dst, src, n);
+        else blend_fours<reordered_pair>(dst, src, n);
+        return;
+    }
+#endif
     if (layout == SourceLayout::Argb) {
-#if defined(__SSE2__)
-        i = blend_fours<same_order_pair>(dst, src, n);
-#endif
-        for (; i < n; ++i) dst[i] = blend_same_order(src[i], dst[i]);
+        for (int i = 0; i < n; ++i) dst[i] = blend_same_order(src[i], dst[i]);
     } else {
-#if defined(__SSE2__)
-        i = blend_fours<reordered_pair>(dst, src, n);
-#endif
-        for (; i < n; ++i) dst[i] = blend_reordered(src[i], dst[i]);
+        for (int i = 0; i < n; ++i) dst[i] = blend_reordered(src[i], dst[i]);
     }
 }
 
