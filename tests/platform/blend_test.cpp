@@ -176,8 +176,9 @@ TEST(OwnBlender, SpansCoverEveryInkedPixelAndCopyOnlyOpaqueOnes) {
 }
 
 // The game's own sprites drawn by a renderer with our blender and by one that leaves blending to
-// SDL, frame after frame: at their raster's size and stretched, mirrored, tinted, faded, across
-// every edge and at more sizes than are kept per raster, among rects and text that SDL draws.
+// SDL, frame after frame: at their raster's size and stretched, mirrored, tinted, faded, filled
+// part way, across every edge and at more sizes than are kept per raster, among rects and text
+// that SDL draws.
 TEST(OwnBlender, RealSpritesDrawTheSameAsSdlDrawsThem) {
     const char* looks[] = {"hero_archer", "hero_knight_attack", "bg_world0", "fx_explosion", "monster_grunt",
                            "cell", "icon_bet", "ui_bar_fill"};
@@ -191,7 +192,10 @@ TEST(OwnBlender, RealSpritesDrawTheSameAsSdlDrawsThem) {
         Rect dst;
         Color tint;
         bool flip;
+        FillMethod fill;
+        float amount;
     };
+    const FillMethod fills[] = {FillMethod::None, FillMethod::Horizontal, FillMethod::None, FillMethod::Vertical};
     for (int frame = 0; frame < 12; ++frame) {
         std::vector<Draw> draws;
         for (int i = 0; i < 40; ++i) {
@@ -200,15 +204,20 @@ TEST(OwnBlender, RealSpritesDrawTheSameAsSdlDrawsThem) {
             if (i % 7 == 2) tint = Color{unit(rng), unit(rng), 1, 1};
             const float s = size(rng);
             draws.push_back({looks[std::size_t(i) % std::size(looks)], {pos(rng), pos(rng), s, s * (0.5f + unit(rng))},
-                             tint, i % 3 == 0});
+                             tint, i % 3 == 0, fills[std::size_t(i) % 4], unit(rng)});
         }
-        // A sprite at a size its raster is kept at, so it is blended without a stretch.
-        draws.push_back({"cell", {10.5f, 20.25f, 64, 64}, Color::white(), false});
+        // A sprite at a size its raster is kept at, so it is blended without a stretch, whole and
+        // filled to a whole number of its pixels.
+        draws.push_back({"cell", {10.5f, 20.25f, 64, 64}, Color::white(), false, FillMethod::None, 1});
+        draws.push_back({"cell", {100.5f, 20.25f, 64, 64}, Color::white(), false, FillMethod::Horizontal, 0.5f});
+        // A bar filling up, as the wave bar does.
+        draws.push_back({"ui_bar_fill", {18, 150, 300, 26}, Color::white(), false, FillMethod::Horizontal,
+                         float(frame + 1) / 12});
         for (Renderer* r : {static_cast<Renderer*>(ours.get()), static_cast<Renderer*>(theirs.get())}) {
             r->begin_frame(Color::rgba8(30, 40, 50));
             r->draw_rect({5, 5, 100, 60}, Color{1, 0, 0, 0.5f}, 8);
             for (const Draw& d : draws) {
-                r->draw_sprite(d.look, d.dst, 0, {0.5f, 0.5f}, d.tint, d.flip);
+                r->draw_sprite(d.look, d.dst, 0, {0.5f, 0.5f}, d.tint, d.flip, d.fill, d.amount);
                 if (&d == &draws[20]) r->draw_text("Wave 3/5 +120", {0, 80, 320, 40}, TextStyle{});
             }
             r->end_frame();

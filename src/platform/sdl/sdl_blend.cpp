@@ -158,6 +158,16 @@ bool layout_of(const SDL_Surface& image, SourceLayout& layout) {
     return true;
 }
 
+void reorder_to_argb(SDL_Surface& image, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        Uint32* row = row_of(image, y);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+        }
+    }
+}
+
 SurfacePtr argb_copy(const SDL_Surface& image) {
     SourceLayout layout{};
     if (!layout_of(image, layout)) return nullptr;
@@ -166,15 +176,9 @@ SurfacePtr argb_copy(const SDL_Surface& image) {
     for (int y = 0; y < image.h; ++y) {
         const Uint32* from = row_of(image, y);
         Uint32* to = row_of(*copy, y);
-        if (layout == SourceLayout::Argb) {
-            std::memcpy(to, from, std::size_t(image.w) * 4);
-        } else {
-            for (int x = 0; x < image.w; ++x) {
-                const Uint32 p = from[x];
-                to[x] = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
-            }
-        }
+        std::memcpy(to, from, std::size_t(image.w) * 4);
     }
+    if (layout == SourceLayout::Abgr) reorder_to_argb(*copy, image.w, image.h);
     return copy;
 }
 
@@ -227,12 +231,22 @@ Spans find_spans(const SDL_Surface& image) {
 
 void blend_image(const BlendSource& from, SDL_Surface& onto, int x, int y, Modulation mod) {
     const SDL_Surface& src = *from.pixels;
+    const int w = from.w > 0 ? std::min(from.w, src.w) : src.w, h = from.h > 0 ? std::min(from.h, src.h) : src.h;
     const SDL_Rect& clip = onto.clip_rect;
     // The part of the image inside the clip, in the image's own pixels.
-    const int left = std::max(clip.x - x, 0), right = std::min(clip.x + clip.w - x, src.w);
-    const int top = std::max(clip.y - y, 0), bottom = std::min(clip.y + clip.h - y, src.h);
+    const int left = std::max(clip.x - x, 0), right = std::min(clip.x + clip.w - x, w);
+    const int top = std::max(clip.y - y, 0), bottom = std::min(clip.y + clip.h - y, h);
     if (left >= right || top >= bottom) return;
     const bool modulated = mod.any();
+    if (!from.spans) {
+        for (int row = top; row < bottom; ++row) {
+            const Uint32* s = row_of(src, row) + left;
+            Uint32* d = row_of(onto, y + row) + x + left;
+            if (modulated) blend_row_modulated(d, s, right - left, mod);
+            else blend_row(d, s, right - left, from.layout);
+        }
+        return;
+    }
     const Spans& spans = *from.spans;
     for (int row = top; row < bottom; ++row) {
         const Uint32* s = row_of(src, row);

@@ -39,14 +39,17 @@ enum class SourceLayout {
 // came in, which decides the arithmetic.
 struct BlendSource {
     const SDL_Surface* pixels = nullptr;
-    const Spans* spans = nullptr;
+    const Spans* spans = nullptr;  // without spans, every pixel of every row is blended
     SourceLayout layout = SourceLayout::Argb;
+    int w = 0, h = 0;  // the part of pixels to draw from its top-left; 0 for the whole
 };
 
 // The layout of a surface our blender can draw from, or none.
 bool layout_of(const SDL_Surface& image, SourceLayout& layout);
 // A copy of an ARGB8888 or ABGR8888 surface in ARGB8888, bit for bit the same channels.
 SurfacePtr argb_copy(const SDL_Surface& image);
+// Puts the top-left w x h of an ABGR8888 surface's pixels in ARGB order where they are.
+void reorder_to_argb(SDL_Surface& image, int w, int h);
 
 // Finds the spans of an ARGB8888 surface.
 Spans find_spans(const SDL_Surface& image);
@@ -56,7 +59,7 @@ void blend_row(Uint32* dst, const Uint32* src, int n, SourceLayout layout);
 // The same with a colour or alpha modulation, as SDL does it (the same for both layouts).
 void blend_row_modulated(Uint32* dst, const Uint32* src, int n, Modulation mod);
 
-// Blends the whole of from onto the ARGB8888 surface onto with its top-left at (x, y), cut to
+// Blends from onto the ARGB8888 surface onto with its top-left at (x, y), cut to
 // onto's clip rect: what SDL_BlitSurface does with SDL_BLENDMODE_BLEND and the modulation.
 void blend_image(const BlendSource& from, SDL_Surface& onto, int x, int y, Modulation mod);
 

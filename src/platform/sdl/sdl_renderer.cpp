@@ -154,15 +154,19 @@ void SdlRenderer::draw_sprite(std::string_view name, Rect dst, float rotation_de
     if (src.w <= 0 || src.h <= 0) return;
 
     const SDL_Color t = to_sdl(tint);
-    if (fill == FillMethod::None && rotation_deg == 0 && image_) {
+    if (rotation_deg == 0 && image_ && (fill == FillMethod::None || !flip_x)) {
         // The software renderer cuts the drawn rect to whole pixels, toward zero.
-        const int w = int(to.w), h = int(to.h);
-        if (w > 0 && h > 0) {
-            const BlendSource source = sprites_.blend_source(*image, w, h, flip_x);
+        const int x = int(to.x), y = int(to.y), w = int(to.w), h = int(to.h);
+        const SDL_Rect& clip = image_->clip_rect;
+        // SDL cuts a stretched part at the image's edge in fractions of a pixel; ours does not.
+        const bool inside = x >= clip.x && y >= clip.y && x + w <= clip.x + clip.w && y + h <= clip.y + clip.h;
+        if (w > 0 && h > 0 && (fill == FillMethod::None || inside)) {
+            const BlendSource source = fill == FillMethod::None ? sprites_.blend_source(*image, w, h, flip_x)
+                                                                : sprites_.blend_part(*image, src, w, h);
             if (source.pixels) {
                 // What SDL still has queued goes under this sprite.
                 SDL_RenderFlush(renderer_.get());
-                blend_image(source, *image_, int(to.x), int(to.y), Modulation{t.r, t.g, t.b, t.a});
+                blend_image(source, *image_, x, y, Modulation{t.r, t.g, t.b, t.a});
                 return;
             }
         }

@@ -214,6 +214,34 @@ BlendSource SpriteCache::blend_source(Raster& r, int w, int h, bool mirrored) {
     return s ? BlendSource{s->pixels.get(), &s->spans, s->layout} : BlendSource{};
 }
 
+BlendSource SpriteCache::blend_part(Raster& r, SDL_Rect src, int w, int h) {
+    SourceLayout layout{};
+    if (offscreen_ != Offscreen::OwnBlend || !r.pixels || !layout_of(*r.pixels, layout) || w <= 0 || h <= 0 ||
+        src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > r.w || src.y + src.h > r.h)
+        return {};
+    SurfacePtr& scratch = layout == SourceLayout::Argb ? scratch_argb_ : scratch_abgr_;
+    if (!scratch || scratch->w < w || scratch->h < h) {
+        const int sw = std::max(w, scratch ? scratch->w : 0), sh = std::max(h, scratch ? scratch->h : 0);
+        scratch.reset(SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, r.pixels->format->format));
+        if (!scratch) return {};
+    }
+    SDL_Rect to{0, 0, w, h};
+    if (w == src.w && h == src.h) {
+        // Unstretched, SDL blends the part straight from the raster.
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<Uint8*>(scratch->pixels) + y * scratch->pitch,
+                        static_cast<const Uint8*>(r.pixels->pixels) + (src.y + y) * r.pixels->pitch + src.x * 4,
+                        std::size_t(w) * 4);
+    } else if (SDL_SoftStretchLinear(r.pixels.get(), &src, scratch.get(), &to) != 0) {
+        // Stretched, SDL stretches the part into a surface of the drawn size with this very call
+        // and blends that in.
+        return {};
+    }
+    if (layout == SourceLayout::Abgr) reorder_to_argb(*scratch, w, h);
+    r.last_used = frame_;
+    return {scratch.get(), nullptr, layout, w, h};
+}
+
 void SpriteCache::keep_within_budget() {
     while (pixels_ > kPixelBudget) {
         Entry* oldest_entry = nullptr;

@@ -56,6 +56,9 @@ public:
     // For our own blender: the whole of r at w x h exactly as SDL would draw it, stretched as it
     // stretches and mirrored as it mirrors, or no pixels when that cannot be made.
     BlendSource blend_source(Raster& r, int w, int h, bool mirrored);
+    // For our own blender: the part src of r stretched to w x h as SDL stretches a part, into a
+    // scratch image that the next call overwrites; no pixels when that cannot be made.
+    BlendSource blend_part(Raster& r, SDL_Rect src, int w, int h);
     bool exists(std::string_view name);
     // Marks the start of a frame: rasters drawn in the current frame are never evicted.
     void next_frame() { ++frame_; }
@@ -91,6 +94,8 @@ private:
     std::uint64_t frame_ = 1;
     std::size_t pixels_ = 0;
     std::size_t rasters_created_ = 0;
+    // Scratch images for parts, one per layout (a stretch keeps the layout), grown as needed.
+    SurfacePtr scratch_argb_, scratch_abgr_;
 };
 
 }  // namespace lw::sdl
