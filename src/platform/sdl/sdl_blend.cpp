@@ -128,6 +128,23 @@ void blend_fours(Uint32* dst, const Uint32* src, int n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend_four<Pair>(load(src + i), load(dst + i)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), last);
 }
+// x / 255 rounded down, exact for every x up to 255 * 255, in each 16-bit lane.
+[[gnu::always_inline]] inline __m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels widened to 16 bits a channel, blended as blend_modulated does; mod holds the
+// modulation in both pixels' lanes. Premultiplying the alpha by itself is skipped by multiplying
+// it by 255 instead, and premultiplying an opaque pixel changes nothing, so no pixel is special.
+[[gnu::always_inline]] inline __m128i modulated_pair(__m128i s16, __m128i d16, __m128i mod) {
+    const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i s = div255(_mm_mullo_epi16(s16, mod));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i by = _mm_or_si128(_mm_andnot_si128(alpha_lanes, a), _mm_and_si128(alpha_lanes, _mm_set1_epi16(255)));
+    const __m128i premultiplied = div255(_mm_mullo_epi16(s, by));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(premultiplied, div255(_mm_mullo_epi16(d16, keep)));
+}
 #endif
 
 }  // namespace
@@ -148,7 +165,19 @@ void blend_row(Uint32* dst, const Uint32* src, int n, SourceLayout layout) {
 }
 
 void blend_row_modulated(Uint32* dst, const Uint32* src, int n, Modulation mod) {
-    for (int i = 0; i < n; ++i) dst[i] = blend_modulated(src[i], dst[i], mod);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = modulated_pair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), m);
+        const __m128i hi = modulated_pair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), m);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blend_modulated(src[i], dst[i], mod);
 }
 
 bool layout_of(const SDL_Surface& image, SourceLayout& layout) {

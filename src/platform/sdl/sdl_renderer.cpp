@@ -69,7 +69,7 @@ SdlRenderer::SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::file
                own_blend && image_->format->format == SDL_PIXELFORMAT_ARGB8888 && blender_matches_sdl()
                    ? SpriteCache::Offscreen::OwnBlend
                    : SpriteCache::Offscreen::SdlBlend),
-      glyphs_(renderer_.get(), assets_dir) {}
+      glyphs_(renderer_.get(), assets_dir, sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend) {}
 
 Vec2 SdlRenderer::output_size() const {
     if (image_) return {float(image_->w), float(image_->h)};
@@ -337,6 +337,13 @@ void SdlRenderer::draw_glyphs(const GlyphCache::Face& face, std::string_view utf
             if (!g.texture) return;
             const SDL_FRect to{left + float(pen + g.x) * face.scale, top + float(g.y) * face.scale,
                                float(g.w) * face.scale, float(g.h) * face.scale};
+            // At its own size (SDL cuts the rect to whole pixels), a glyph is blended as it is.
+            if (g.pixels && int(to.w) == g.w && int(to.h) == g.h) {
+                SDL_RenderFlush(renderer_.get());
+                blend_image({g.pixels.get(), &g.spans, g.layout}, *image_, int(to.x), int(to.y),
+                            Modulation{tint.r, tint.g, tint.b, tint.a});
+                return;
+            }
             SDL_SetTextureColorMod(g.texture.get(), tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(g.texture.get(), tint.a);
             SDL_RenderCopyF(renderer_.get(), g.texture.get(), nullptr, &to);
