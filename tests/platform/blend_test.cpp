@@ -210,6 +210,7 @@ TEST(OwnBlender, RealSpritesDrawTheSameAsSdlDrawsThem) {
         // filled to a whole number of its pixels.
         draws.push_back({"cell", {10.5f, 20.25f, 64, 64}, Color::white(), false, FillMethod::None, 1});
         draws.push_back({"cell", {100.5f, 20.25f, 64, 64}, Color::white(), false, FillMethod::Horizontal, 0.5f});
+        draws.push_back({"hero_archer", {180.5f, 90.75f, 64, 64}, Color::white(), true, FillMethod::None, 1});
         // A bar filling up, as the wave bar does.
         draws.push_back({"ui_bar_fill", {18, 150, 300, 26}, Color::white(), false, FillMethod::Horizontal,
                          float(frame + 1) / 12});

@@ -173,8 +173,9 @@ SpriteCache::Stretched* SpriteCache::sized(Raster& r, int w, int h, bool mirrore
         // Reordered once here, so drawing copies opaque runs as they are; the layout it came in
         // still decides how it is blended.
         if (!layout_of(*sized, made.layout)) return nullptr;
-        // SDL mirrors into a surface of its own layout, whatever the raster's, and blends that.
-        if (mirrored) made.layout = SourceLayout::Argb;
+        // To mirror a stretched raster SDL stretches it into a surface of its own layout first,
+        // and blends that; at the raster's own size it mirrors the raster as it is.
+        if (mirrored && (w != r.w || h != r.h)) made.layout = SourceLayout::Argb;
         made.pixels = argb_copy(*sized);
         if (!made.pixels) return nullptr;
         made.spans = find_spans(*made.pixels);
