@@ -1,26 +1,14 @@
 // A battle played as a player plays it, drawn offscreen at every stage by a renderer with our own
 // blender and by one that leaves blending to SDL: the pictures must be the same to the last bit.
-#include <SDL2/SDL.h>
-
 #include <string>
 
 #include "command/command_fixture.h"
 #include "platform/draw.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "support/pixels.h"
 
 namespace lw::test {
 namespace {
-
-int differing_pixels(const SDL_Surface& a, const SDL_Surface& b, std::string& first) {
-    int n = 0;
-    for (int y = 0; y < a.h; ++y) {
-        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a.pixels) + y * a.pitch);
-        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b.pixels) + y * b.pitch);
-        for (int x = 0; x < a.w; ++x)
-            if (ra[x] != rb[x] && n++ == 0) first = std::to_string(x) + "," + std::to_string(y);
-    }
-    return n;
-}
 
 class BattleDrawing : public CommandTest {
 protected:
@@ -29,7 +17,7 @@ protected:
         draw_scene(*ours);
         draw_scene(*theirs);
         std::string first;
-        EXPECT_EQ(differing_pixels(*ours->image(), *theirs->image(), first), 0) << stage << ", first at " << first;
+        EXPECT_EQ(differing_pixels(*ours->image(), *theirs->image(), &first), 0) << stage << ", first at " << first;
     }
 
     std::unique_ptr<sdl::SdlRenderer> ours = sdl::make_offscreen(assets_dir(), 1280, 720, true);

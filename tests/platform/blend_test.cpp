@@ -11,6 +11,7 @@
 
 #include "platform/renderer.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "support/pixels.h"
 
 namespace lw::sdl {
 namespace {
@@ -21,19 +22,6 @@ SurfacePtr make_surface(int w, int h, Uint32 format) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
     EXPECT_TRUE(s) << SDL_GetError();
     return s;
-}
-
-// The pixels of two equally sized ARGB8888 surfaces that differ, with the first few named.
-int differing(SDL_Surface& a, SDL_Surface& b, std::string* first = nullptr) {
-    int n = 0;
-    for (int y = 0; y < a.h; ++y)
-        for (int x = 0; x < a.w; ++x)
-            if (row_of(a, y)[x] != row_of(b, y)[x]) {
-                if (first && n < 3)
-                    *first += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
-                ++n;
-            }
-    return n;
 }
 
 // An image whose rows mix clear, opaque and partly transparent stretches of every length, so the
@@ -112,7 +100,7 @@ TEST(OwnBlender, GivesSdlsPixelsForEveryAlphaLayoutAndModulation) {
             blend_image({copy.get(), &spans, layout}, *ours, x, y, c.mod);
 
             std::string where;
-            ASSERT_EQ(differing(*theirs, *ours, &where), 0) << w << "x" << h << " at " << x << "," << y << ": " << where;
+            ASSERT_EQ(test::differing_pixels(*theirs, *ours, &where), 0) << w << "x" << h << " at " << x << "," << y << ": " << where;
         }
     }
 }
@@ -223,10 +211,8 @@ TEST(OwnBlender, RealSpritesDrawTheSameAsSdlDrawsThem) {
             }
             r->end_frame();
         }
-        auto* a = const_cast<SDL_Surface*>(ours->image());
-        auto* b = const_cast<SDL_Surface*>(theirs->image());
         std::string where;
-        EXPECT_EQ(differing(*a, *b, &where), 0) << "frame " << frame << ": " << where;
+        EXPECT_EQ(test::differing_pixels(*ours->image(), *theirs->image(), &where), 0) << "frame " << frame << ": " << where;
     }
 }
 
