@@ -6,6 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Where the compiler can build one function for AVX2 alone, the blend also runs eight pixels at a
+// time on processors that have it, chosen when the program runs; the build itself stays SSE2.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define LW_BLEND_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include "platform/sdl/sdl_handles.h"
 
@@ -128,6 +134,63 @@ void blend_fours(Uint32* dst, const Uint32* src, int n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend_four<Pair>(load(src + i), load(dst + i)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), last);
 }
+#if defined(LW_BLEND_AVX2)
+#define LW_AVX2 __attribute__((target("avx2"), always_inline)) inline
+// The pair blends above, on four pixels at once in two 128-bit halves; unpacking and packing work
+// within each half, so the pixels come back in their order.
+LW_AVX2 __m256i same_order_quad(__m256i s16, __m256i d16) {
+    const __m256i alpha_lanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const __m256i src = _mm256_or_si256(s16, alpha_lanes);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(src, a), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, keep), 8));
+}
+
+LW_AVX2 __m256i reordered_quad(__m256i s16, __m256i d16) {
+    const __m256i alpha_lanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    const __m256i towards = _mm256_sub_epi16(_mm256_set1_epi16(256), a);
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const __m256i colour =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, towards)), 8);
+    const __m256i alpha = _mm256_add_epi16(a, _mm256_srli_epi16(_mm256_mullo_epi16(d16, keep), 8));
+    return _mm256_or_si256(_mm256_andnot_si256(alpha_lanes, colour), _mm256_and_si256(alpha_lanes, alpha));
+}
+
+template <__m256i (*Quad)(__m256i, __m256i)>
+LW_AVX2 __m256i blend_eight(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha_mask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i a = _mm256_and_si256(s, alpha_mask);
+    const __m256i opaque = _mm256_cmpeq_epi32(a, alpha_mask);
+    const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+    const int opaque_bits = _mm256_movemask_epi8(opaque);
+    if (opaque_bits == -1) return s;
+    if ((opaque_bits | _mm256_movemask_epi8(clear)) == -1)
+        return _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, d));
+    const __m256i lo = Quad(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i hi = Quad(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    const __m256i mixed = _mm256_packus_epi16(lo, hi);
+    const __m256i blended = _mm256_andnot_si256(_mm256_or_si256(opaque, clear), mixed);
+    return _mm256_or_si256(blended, _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_and_si256(clear, d)));
+}
+
+// As blend_fours, eight at a time, for rows of at least eight pixels.
+template <__m256i (*Quad)(__m256i, __m256i)>
+__attribute__((target("avx2"))) void blend_eights(Uint32* dst, const Uint32* src, int n) {
+    const auto* s = reinterpret_cast<const __m256i*>(src);
+    auto* d = reinterpret_cast<__m256i*>(dst);
+    const __m256i last = blend_eight<Quad>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 8)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + n - 8)));
+    for (int i = 0; i + 8 < n; i += 8, ++s, ++d) _mm256_storeu_si256(d, blend_eight<Quad>(_mm256_loadu_si256(s), _mm256_loadu_si256(d)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 8), last);
+}
+
+// Asked before main may run, so the processor is looked at first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
 // x / 255 rounded down, exact for every x up to 255 * 255, in each 16-bit lane.
 [[gnu::always_inline]] inline __m128i div255(__m128i x) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
@@ -150,6 +213,13 @@ void blend_fours(Uint32* dst, const Uint32* src, int n) {
 }  // namespace
 
 void blend_row(Uint32* dst, const Uint32* src, int n, SourceLayout layout) {
+#if defined(LW_BLEND_AVX2)
+    if (n >= 8 && kHasAvx2) {
+        if (layout == SourceLayout::Argb) blend_eights<same_order_quad>(dst, src, n);
+        else blend_eights<reordered_quad>(dst, src, n);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     if (n >= 4) {
         if (layout == SourceLayout::Argb) blend_fours<same_order_pair>(dst, src, n);
