@@ -26,8 +26,8 @@ GlyphCache::TtfLibrary::TtfLibrary() {
 
 GlyphCache::TtfLibrary::~TtfLibrary() { TTF_Quit(); }
 
-GlyphCache::GlyphCache(SDL_Renderer* renderer, const std::filesystem::path& assets_dir)
-    : renderer_(renderer), files_(locate_fonts(assets_dir)) {
+GlyphCache::GlyphCache(SDL_Renderer* renderer, const std::filesystem::path& assets_dir, bool keep_pixels)
+    : renderer_(renderer), keep_pixels_(keep_pixels), files_(locate_fonts(assets_dir)) {
     // Open both weights now, so a file that is not a font stops the start, not the first text.
     for (bool bold : {false, true}) {
         if (!font(kProbeSize, bold, 0)) {
@@ -98,6 +98,13 @@ const GlyphCache::Glyph& GlyphCache::glyph(const Face& face, char32_t c, bool ou
         if (g.texture) {
             SDL_SetTextureBlendMode(g.texture.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(g.texture.get(), SDL_ScaleModeLinear);
+            // Only pixels the texture holds as they are: a conversion could round differently.
+            Uint32 format = 0;
+            SDL_QueryTexture(g.texture.get(), &format, nullptr, nullptr, nullptr);
+            if (keep_pixels_ && format == surface->format->format && layout_of(*surface, g.layout)) {
+                g.pixels = argb_copy(*surface);
+                if (g.pixels) g.spans = find_spans(*g.pixels);
+            }
         }
         // A glyph reaching left of the pen is rendered shifted right by that much.
         g.x = std::min(minx, 0);

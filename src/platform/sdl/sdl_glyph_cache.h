@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "platform/sdl/sdl_blend.h"
 #include "platform/sdl/sdl_font_files.h"
 #include "platform/sdl/sdl_handles.h"
 
@@ -16,6 +17,10 @@ public:
     // Metrics are in the face's own pixels; the drawer multiplies them by Face::scale.
     struct Glyph {
         TexturePtr texture;  // null for a glyph without ink (a space)
+        // Offscreen, for our own blender: the texture's pixels in ARGB order and their spans.
+        SurfacePtr pixels;
+        Spans spans;
+        SourceLayout layout = SourceLayout::Argb;
         int x = 0, y = 0;    // top-left of the texture from the pen position at the line's top
         int w = 0, h = 0;
         int advance = 0;
@@ -29,8 +34,9 @@ public:
         float scale = 1;
     };
 
-    // Finds and opens the fonts; throws ContentError if they are missing or not fonts.
-    GlyphCache(SDL_Renderer* renderer, const std::filesystem::path& assets_dir);
+    // Finds and opens the fonts; throws ContentError if they are missing or not fonts. With
+    // keep_pixels, each glyph also keeps its pixels for our own blender.
+    GlyphCache(SDL_Renderer* renderer, const std::filesystem::path& assets_dir, bool keep_pixels = false);
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
 
@@ -52,6 +58,7 @@ private:
         ~TtfLibrary();
     } ttf_;
     SDL_Renderer* renderer_;
+    bool keep_pixels_;
     FontFiles files_;
     std::unordered_map<std::uint32_t, FontPtr> fonts_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;

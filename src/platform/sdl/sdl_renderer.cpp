@@ -61,11 +61,15 @@ SdlRenderer::SdlRenderer(RendererPtr renderer, const std::filesystem::path& asse
       sprites_(renderer_.get(), assets_dir / "sprites"),
       glyphs_(renderer_.get(), assets_dir) {}
 
-SdlRenderer::SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir)
+SdlRenderer::SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir,
+                         bool own_blend)
     : image_(std::move(image)),
       renderer_(std::move(renderer)),
-      sprites_(renderer_.get(), assets_dir / "sprites", true),
-      glyphs_(renderer_.get(), assets_dir) {}
+      sprites_(renderer_.get(), assets_dir / "sprites",
+               own_blend && image_->format->format == SDL_PIXELFORMAT_ARGB8888 && blender_matches_sdl()
+                   ? SpriteCache::Offscreen::OwnBlend
+                   : SpriteCache::Offscreen::SdlBlend),
+      glyphs_(renderer_.get(), assets_dir, sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend) {}
 
 Vec2 SdlRenderer::output_size() const {
     if (image_) return {float(image_->w), float(image_->h)};
@@ -149,8 +153,25 @@ void SdlRenderer::draw_sprite(std::string_view name, Rect dst, float rotation_de
     }
     if (src.w <= 0 || src.h <= 0) return;
 
-    SDL_Texture* texture = image->texture.get();
     const SDL_Color t = to_sdl(tint);
+    if (rotation_deg == 0 && image_ && (fill == FillMethod::None || !flip_x)) {
+        // The software renderer cuts the drawn rect to whole pixels, toward zero.
+        const int x = int(to.x), y = int(to.y), w = int(to.w), h = int(to.h);
+        const SDL_Rect& clip = image_->clip_rect;
+        // SDL cuts a stretched part at the image's edge in fractions of a pixel; ours does not.
+        const bool inside = x >= clip.x && y >= clip.y && x + w <= clip.x + clip.w && y + h <= clip.y + clip.h;
+        if (w > 0 && h > 0 && (fill == FillMethod::None || inside)) {
+            const BlendSource source = fill == FillMethod::None ? sprites_.blend_source(*image, w, h, flip_x)
+                                                                : sprites_.blend_part(*image, src, w, h);
+            if (source.pixels) {
+                // What SDL still has queued goes under this sprite.
+                SDL_RenderFlush(renderer_.get());
+                blend_image(source, *image_, x, y, Modulation{t.r, t.g, t.b, t.a});
+                return;
+            }
+        }
+    }
+    SDL_Texture* texture = image->texture.get();
     SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
     SDL_SetTextureAlphaMod(texture, t.a);
     if (rotation_deg == 0 && !flip_x) {
@@ -316,6 +337,13 @@ void SdlRenderer::draw_glyphs(const GlyphCache::Face& face, std::string_view utf
             if (!g.texture) return;
             const SDL_FRect to{left + float(pen + g.x) * face.scale, top + float(g.y) * face.scale,
                                float(g.w) * face.scale, float(g.h) * face.scale};
+            // At its own size (SDL cuts the rect to whole pixels), a glyph is blended as it is.
+            if (g.pixels && int(to.w) == g.w && int(to.h) == g.h) {
+                SDL_RenderFlush(renderer_.get());
+                blend_image({g.pixels.get(), &g.spans, g.layout}, *image_, int(to.x), int(to.y),
+                            Modulation{tint.r, tint.g, tint.b, tint.a});
+                return;
+            }
             SDL_SetTextureColorMod(g.texture.get(), tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(g.texture.get(), tint.a);
             SDL_RenderCopyF(renderer_.get(), g.texture.get(), nullptr, &to);
@@ -362,17 +390,20 @@ bool SdlRenderer::save_png(const std::filesystem::path& file) {
 
 bool SdlRenderer::sprite_exists(std::string_view name) { return sprites_.exists(name); }
 
+std::unique_ptr<SdlRenderer> make_offscreen(const std::filesystem::path& assets_dir, int w, int h, bool own_blend) {
+    SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!image) throw std::runtime_error(std::string("offscreen image: ") + SDL_GetError());
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(image.get()));
+    if (!renderer) throw std::runtime_error(std::string("offscreen renderer: ") + SDL_GetError());
+    return std::make_unique<SdlRenderer>(std::move(image), std::move(renderer), assets_dir, own_blend);
+}
+
 }  // namespace lw::sdl
 
 namespace lw {
 
 std::unique_ptr<Renderer> make_offscreen_renderer(const std::filesystem::path& assets_dir, int w, int h) {
-    sdl::SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
-                                                         SDL_PIXELFORMAT_ARGB8888));
-    if (!image) throw std::runtime_error(std::string("offscreen image: ") + SDL_GetError());
-    sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(image.get()));
-    if (!renderer) throw std::runtime_error(std::string("offscreen renderer: ") + SDL_GetError());
-    return std::make_unique<sdl::SdlRenderer>(std::move(image), std::move(renderer), assets_dir);
+    return sdl::make_offscreen(assets_dir, w, h, true);
 }
 
 }  // namespace lw

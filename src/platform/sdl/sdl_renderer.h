@@ -1,5 +1,6 @@
 #pragma once
 // The SDL drawing backend, shared by the window and the offscreen image.
+#include <memory>
 #include <vector>
 
 #include "platform/renderer.h"
@@ -14,8 +15,11 @@ public:
     // Draws into the window of renderer; frames go through a texture first, so the last finished
     // frame can still be read back after it was presented.
     SdlRenderer(RendererPtr renderer, const std::filesystem::path& assets_dir);
-    // Draws into image, with renderer a software renderer made for it.
-    SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir);
+    // Draws into image, with renderer a software renderer made for it. With own_blend, whole
+    // sprites are blended in by our own blender where it gives SDL's very pixels (a test draws
+    // both ways to compare them).
+    SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::filesystem::path& assets_dir,
+                bool own_blend = true);
 
     Vec2 output_size() const override;
     void begin_frame(Color clear) override;
@@ -30,6 +34,10 @@ public:
     bool sprite_exists(std::string_view name) override;
     std::size_t glyph_surfaces_created() const override { return glyphs_.surfaces_created(); }
     std::size_t sprite_rasters_created() const override { return sprites_.rasters_created(); }
+    // The image drawn into offscreen, or null for a window.
+    const SDL_Surface* image() const { return image_.get(); }
+    // Whether whole sprites go through our own blender.
+    bool own_blend() const { return sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend; }
 
 private:
     GlyphCache::Face text_face(const TextStyle& style);
@@ -56,5 +64,8 @@ private:
     std::vector<int> indices_;
     std::vector<Vec2> points_;
 };
+
+// An offscreen renderer drawing into a w x h ARGB8888 image; see the constructor for own_blend.
+std::unique_ptr<SdlRenderer> make_offscreen(const std::filesystem::path& assets_dir, int w, int h, bool own_blend);
 
 }  // namespace lw::sdl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <SDL2/SDL_image.h>
@@ -37,8 +38,8 @@ SDL_RWops* open_bytes(const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir, bool keep_stretched)
-    : renderer_(renderer), keep_stretched_(keep_stretched), sprites_dir_(std::move(sprites_dir)) {}
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir, Offscreen offscreen)
+    : renderer_(renderer), offscreen_(offscreen), sprites_dir_(std::move(sprites_dir)) {}
 
 int SpriteCache::size_bucket(float px) {
     if (!(px > 0)) return 8;
@@ -126,7 +127,7 @@ SpriteCache::Raster* SpriteCache::rasterise(Entry& e, std::string_view name, int
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     SurfacePtr pixels;
-    if (keep_stretched_) {
+    if (offscreen_ != Offscreen::No) {
         // In the texture's format, as the blitter holds it, so a stretch reads the same bytes.
         Uint32 format = 0;
         SDL_QueryTexture(texture.get(), &format, nullptr, nullptr, nullptr);
@@ -140,37 +141,106 @@ SpriteCache::Raster* SpriteCache::rasterise(Entry& e, std::string_view name, int
     return &e.rasters.back();
 }
 
-SDL_Texture* SpriteCache::stretched(Raster& r, int w, int h) {
+SpriteCache::Stretched* SpriteCache::sized(Raster& r, int w, int h, bool mirrored) {
     if (!r.pixels || w <= 0 || h <= 0) return nullptr;
     for (Stretched& s : r.stretched) {
-        if (s.w == w && s.h == h) {
+        if (s.w == w && s.h == h && s.mirrored == mirrored) {
             s.last_used = frame_;
-            return s.texture.get();
+            return &s;
         }
     }
-    // The blitter stretches a blended sprite into a surface of the drawn size with this very call
-    // and then blends that surface in; doing the first half once keeps every pixel the same.
-    SurfacePtr sized(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, r.pixels->format->format));
-    TexturePtr texture;
-    if (sized && SDL_SoftStretchLinear(r.pixels.get(), nullptr, sized.get(), nullptr) == 0)
-        texture.reset(SDL_CreateTextureFromSurface(renderer_, sized.get()));
-    Uint32 format = 0;
-    if (texture) SDL_QueryTexture(texture.get(), &format, nullptr, nullptr, nullptr);
-    // A texture in another format would be converted, and a conversion could round differently.
-    // Either way this raster is left to SDL from now on, rather than failing again every draw.
-    if (!texture || format != r.pixels->format->format) {
-        r.pixels.reset();
+    const Uint32 format = r.pixels->format->format;
+    SurfacePtr sized(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+    if (!sized) return nullptr;
+    if (w == r.w && h == r.h) {
+        // At its own size SDL blends or mirrors the raster without stretching it.
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<Uint8*>(sized->pixels) + y * sized->pitch,
+                        static_cast<const Uint8*>(r.pixels->pixels) + y * r.pixels->pitch, std::size_t(w) * 4);
+    } else if (SDL_SoftStretchLinear(r.pixels.get(), nullptr, sized.get(), nullptr) != 0) {
+        // The blitter stretches a blended sprite into a surface of the drawn size with this very
+        // call and then blends that surface in; doing the first half once keeps every pixel the same.
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    if (mirrored) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sized->pixels) + y * sized->pitch);
+            std::reverse(row, row + w);
+        }
+    }
+    Stretched made{w, h, mirrored, nullptr, nullptr, {}, SourceLayout::Argb, frame_};
+    if (offscreen_ == Offscreen::OwnBlend) {
+        // Reordered once here, so drawing copies opaque runs as they are; the layout it came in
+        // still decides how it is blended.
+        if (!layout_of(*sized, made.layout)) return nullptr;
+        // To mirror a stretched raster SDL stretches it into a surface of its own layout first,
+        // and blends that; at the raster's own size it mirrors the raster as it is.
+        if (mirrored && (w != r.w || h != r.h)) made.layout = SourceLayout::Argb;
+        made.pixels = argb_copy(*sized);
+        if (!made.pixels) return nullptr;
+        made.spans = find_spans(*made.pixels);
+    } else {
+        made.texture.reset(SDL_CreateTextureFromSurface(renderer_, sized.get()));
+        Uint32 texture_format = 0;
+        if (made.texture) SDL_QueryTexture(made.texture.get(), &texture_format, nullptr, nullptr, nullptr);
+        // A texture in another format would be converted, and a conversion could round
+        // differently. Either way this raster is left to SDL from now on, rather than failing
+        // again every draw.
+        if (!made.texture || texture_format != format) {
+            r.pixels.reset();
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
+    }
     if (r.stretched.size() < kStretchedPerRaster) {
-        r.stretched.push_back(Stretched{w, h, std::move(texture), frame_});
-        return r.stretched.back().texture.get();
+        r.stretched.push_back(std::move(made));
+        return &r.stretched.back();
     }
     Stretched& oldest = *std::min_element(r.stretched.begin(), r.stretched.end(),
                                           [](const Stretched& a, const Stretched& b) { return a.last_used < b.last_used; });
-    oldest = Stretched{w, h, std::move(texture), frame_};
-    return oldest.texture.get();
+    oldest = std::move(made);
+    return &oldest;
+}
+
+SDL_Texture* SpriteCache::stretched(Raster& r, int w, int h) {
+    if (offscreen_ != Offscreen::SdlBlend) return nullptr;
+    Stretched* s = sized(r, w, h, false);
+    return s ? s->texture.get() : nullptr;
+}
+
+BlendSource SpriteCache::blend_source(Raster& r, int w, int h, bool mirrored) {
+    SourceLayout layout{};
+    if (offscreen_ != Offscreen::OwnBlend || !r.pixels || !layout_of(*r.pixels, layout)) return {};
+    Stretched* s = sized(r, w, h, mirrored);
+    return s ? BlendSource{s->pixels.get(), &s->spans, s->layout} : BlendSource{};
+}
+
+BlendSource SpriteCache::blend_part(Raster& r, SDL_Rect src, int w, int h) {
+    SourceLayout layout{};
+    if (offscreen_ != Offscreen::OwnBlend || !r.pixels || !layout_of(*r.pixels, layout) || w <= 0 || h <= 0 ||
+        src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > r.w || src.y + src.h > r.h)
+        return {};
+    SurfacePtr& scratch = layout == SourceLayout::Argb ? scratch_argb_ : scratch_abgr_;
+    if (!scratch || scratch->w < w || scratch->h < h) {
+        const int sw = std::max(w, scratch ? scratch->w : 0), sh = std::max(h, scratch ? scratch->h : 0);
+        scratch.reset(SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, r.pixels->format->format));
+        if (!scratch) return {};
+    }
+    SDL_Rect to{0, 0, w, h};
+    if (w == src.w && h == src.h) {
+        // Unstretched, SDL blends the part straight from the raster.
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<Uint8*>(scratch->pixels) + y * scratch->pitch,
+                        static_cast<const Uint8*>(r.pixels->pixels) + (src.y + y) * r.pixels->pitch + src.x * 4,
+                        std::size_t(w) * 4);
+    } else if (SDL_SoftStretchLinear(r.pixels.get(), &src, scratch.get(), &to) != 0) {
+        // Stretched, SDL stretches the part into a surface of the drawn size with this very call
+        // and blends that in.
+        return {};
+    }
+    if (layout == SourceLayout::Abgr) reorder_to_argb(*scratch, w, h);
+    r.last_used = frame_;
+    return {scratch.get(), nullptr, layout, w, h};
 }
 
 void SpriteCache::keep_within_budget() {

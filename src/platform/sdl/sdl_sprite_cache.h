@@ -10,16 +10,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/sdl_blend.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace lw::sdl {
 
 class SpriteCache {
 public:
-    // A raster stretched once to a whole-pixel size it is drawn at, so drawing it is a plain copy.
+    // A raster stretched once to a whole-pixel size it is drawn at, so drawing it is a plain copy:
+    // a texture for SDL to blend, or pixels and their spans for our own blender.
     struct Stretched {
         int w = 0, h = 0;
+        bool mirrored = false;
         TexturePtr texture;
+        SurfacePtr pixels;  // in ARGB order, whatever the raster's layout
+        Spans spans;
+        SourceLayout layout = SourceLayout::Argb;
         std::uint64_t last_used = 0;
     };
     struct Raster {
@@ -30,10 +36,16 @@ public:
         SurfacePtr pixels;  // the texture's own pixels, kept only to stretch them from
         std::vector<Stretched> stretched;
     };
+    // How rasters are drawn by a software renderer.
+    enum class Offscreen {
+        No,         // not at all: a window's renderer stretches on its own
+        SdlBlend,   // kept stretched to the few sizes each is drawn at, as textures SDL blends in
+        OwnBlend,   // the same, as pixels that our own blender draws
+    };
 
-    // With keep_stretched, for a software renderer, each raster is also kept stretched to the few
-    // sizes it is drawn at: the blitter would otherwise stretch it into a new surface every draw.
-    SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir, bool keep_stretched = false);
+    // Offscreen, each raster is also kept stretched to the few sizes it is drawn at: the blitter
+    // would otherwise stretch it into a new surface every draw.
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path sprites_dir, Offscreen offscreen = Offscreen::No);
 
     // The image to draw name with at about w x h pixels, or nullptr if there is no such sprite.
     // The first miss of a name draws a warning.
@@ -41,10 +53,17 @@ public:
     // The whole of r stretched to w x h exactly as the software blitter stretches it, or nullptr
     // when sizes are not kept or it cannot be made (the caller then lets SDL stretch).
     SDL_Texture* stretched(Raster& r, int w, int h);
+    // For our own blender: the whole of r at w x h exactly as SDL would draw it, stretched as it
+    // stretches and mirrored as it mirrors, or no pixels when that cannot be made.
+    BlendSource blend_source(Raster& r, int w, int h, bool mirrored);
+    // For our own blender: the part src of r stretched to w x h as SDL stretches a part, into a
+    // scratch image that the next call overwrites; no pixels when that cannot be made.
+    BlendSource blend_part(Raster& r, SDL_Rect src, int w, int h);
     bool exists(std::string_view name);
     // Marks the start of a frame: rasters drawn in the current frame are never evicted.
     void next_frame() { ++frame_; }
     std::size_t rasters_created() const { return rasters_created_; }
+    Offscreen offscreen() const { return offscreen_; }
 
     // Rasterised sizes are rounded up to a step that grows with the size.
     static int size_bucket(float px);
@@ -66,14 +85,17 @@ private:
     Entry load(std::string_view name) const;
     Raster* rasterise(Entry& e, std::string_view name, int bucket);
     void keep_within_budget();
+    Stretched* sized(Raster& r, int w, int h, bool mirrored);
 
     SDL_Renderer* renderer_;
-    bool keep_stretched_;
+    Offscreen offscreen_;
     std::filesystem::path sprites_dir_;
     std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
     std::uint64_t frame_ = 1;
     std::size_t pixels_ = 0;
     std::size_t rasters_created_ = 0;
+    // Scratch images for parts, one per layout (a stretch keeps the layout), grown as needed.
+    SurfacePtr scratch_argb_, scratch_abgr_;
 };
 
 }  // namespace lw::sdl
