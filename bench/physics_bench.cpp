@@ -48,6 +48,17 @@ struct Ray {
     LayerMask mask;
 };
 
+// Casts every ray once per round; the items are rays.
+void cast_every_round(benchmark::State& state, PhysicsWorld& world, const std::vector<Ray>& rays) {
+    for (auto _ : state) {
+        int hits = 0;
+        RayHit hit;
+        for (const Ray& r : rays) hits += world.raycast(r.origin, r.dir, r.distance, r.mask, hit);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
+}
+
 void BM_Raycast1000Against500(benchmark::State& state) {
     Battlefield b;
     b.add_sensors();
@@ -60,13 +71,7 @@ void BM_Raycast1000Against500(benchmark::State& state) {
         Vec2 from{b.uniform(field_left, field_right), lane_y(b.any_lane())};
         rays.push_back({from, {i % 2 ? 1.0f : -1.0f, 0}, b.uniform(0.5f, 3.0f), masks[i % 4]});
     }
-    for (auto _ : state) {
-        int hits = 0;
-        RayHit hit;
-        for (const Ray& r : rays) hits += b.world.raycast(r.origin, r.dir, r.distance, r.mask, hit);
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
+    cast_every_round(state, b.world, rays);
 }
 BENCHMARK(BM_Raycast1000Against500);
 
@@ -92,13 +97,7 @@ void BM_RaysIntoACrowd(benchmark::State& state) {
             rays.push_back({{x, lane_y(lane) + 0.6f}, {1, 0}, 0.15f, enemy});
         }
     }
-    for (auto _ : state) {
-        int hits = 0;
-        RayHit hit;
-        for (const Ray& r : rays) hits += b.world.raycast(r.origin, r.dir, r.distance, r.mask, hit);
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
+    cast_every_round(state, b.world, rays);
 }
 BENCHMARK(BM_RaysIntoACrowd)->Arg(150)->Arg(600)->Arg(1200)->Arg(2400);
 
