@@ -1,6 +1,7 @@
 #pragma once
 // Queries on named layers: rays, circle casts and circle overlaps against boxes and circles. The
-// game has no dynamics, so a broad-phase tree per layer is all the structure it needs; the exact
+// game has no dynamics, so a broad-phase tree per layer is all the structure it needs, besides
+// rows by height for the rays along x that a battle casts by the thousand each tick; the exact
 // shape tests are ours. This is the only file that knows Box2D.
 //
 // The rules follow what the game's behaviours were written against: a query that starts inside
@@ -49,7 +50,7 @@ struct ColliderProxy {
     // Its places in its layer's rows for rays along x: one or two height bands from row_band on,
     // or the layer's row of outsize colliders; row_slot holds the place in each.
     int32_t row_band = 0;
-    int8_t row_count = 0;  // bands it sits in; 0: in no row
+    int8_t row_count = 0;  // rows it sits in; 0: none
     bool row_outsize = false;
     int32_t row_slot[2] = {-1, -1};
     bool in_world = false;
