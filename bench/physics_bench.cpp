@@ -48,6 +48,17 @@ struct Ray {
     LayerMask mask;
 };
 
+// Casts every ray once per round; the items are rays.
+void cast_every_round(benchmark::State& state, PhysicsWorld& world, const std::vector<Ray>& rays) {
+    for (auto _ : state) {
+        int hits = 0;
+        RayHit hit;
+        for (const Ray& r : rays) hits += world.raycast(r.origin, r.dir, r.distance, r.mask, hit);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
+}
+
 void BM_Raycast1000Against500(benchmark::State& state) {
     Battlefield b;
     b.add_sensors();
@@ -60,15 +71,35 @@ void BM_Raycast1000Against500(benchmark::State& state) {
         Vec2 from{b.uniform(field_left, field_right), lane_y(b.any_lane())};
         rays.push_back({from, {i % 2 ? 1.0f : -1.0f, 0}, b.uniform(0.5f, 3.0f), masks[i % 4]});
     }
-    for (auto _ : state) {
-        int hits = 0;
-        RayHit hit;
-        for (const Ray& r : rays) hits += b.world.raycast(r.origin, r.dir, r.distance, r.mask, hit);
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
+    cast_every_round(state, b.world, rays);
 }
 BENCHMARK(BM_Raycast1000Against500);
+
+// Rays along the lanes into a crowd of state.range(0) monsters that fills the same stretch of six
+// lanes however many they are: each hero looks the length of the field, projectiles step short
+// and shots pass just over the crowd. A ray should cost the same however crowded the lanes.
+void BM_RaysIntoACrowd(benchmark::State& state) {
+    Battlefield b;
+    b.add_sensors();
+    const int n = static_cast<int>(state.range(0)), per_lane = n / lanes;
+    for (int lane = 0; lane < lanes; ++lane)
+        for (int i = 0; i < per_lane; ++i)
+            b.add_box({4.3f + 7.0f * static_cast<float>(i) / static_cast<float>(per_lane), lane_y(lane) + 0.26f}, {0.2f, 0.31f}, b.enemy);
+    for (int lane = 0; lane < lanes; ++lane)
+        for (int col = 0; col < 8; ++col) b.add_box({-2.0f + 0.6f * static_cast<float>(col), lane_y(lane) + 0.26f}, {0.25f, 0.31f}, b.hero);
+    const LayerMask enemy = LayerMask{1} << b.enemy;
+    std::vector<Ray> rays;
+    for (int lane = 0; lane < lanes; ++lane) {
+        for (int col = 0; col < 8; ++col) rays.push_back({{-2.0f + 0.6f * static_cast<float>(col), lane_y(lane) + 0.26f}, {1, 0}, 12, enemy});
+        for (int i = 0; i < 40; ++i) {
+            const float x = -2.0f + 0.35f * static_cast<float>(i);
+            rays.push_back({{x, lane_y(lane) + 0.3f}, {1, 0}, 0.15f, enemy});
+            rays.push_back({{x, lane_y(lane) + 0.6f}, {1, 0}, 0.15f, enemy});
+        }
+    }
+    cast_every_round(state, b.world, rays);
+}
+BENCHMARK(BM_RaysIntoACrowd)->Arg(150)->Arg(600)->Arg(1200)->Arg(2400);
 
 // A crowded tick: 600 monsters walk left and wrap round; every monster looks for a hero ahead and
 // for the wall behind, every hero for a monster, and the projectiles in flight strike by short rays.

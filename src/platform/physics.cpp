@@ -264,69 +264,210 @@ Rect ColliderProxy::bounds() const {
     return {centre.x - h.x, centre.y - h.y, 2 * h.x, 2 * h.y};
 }
 
-// A layer's colliders ordered by the left edge of their bounds, for rays along x: a projectile's
-// look ahead is a few tenths long, so the colliders it can meet sit in a short run of this row,
-// which beats walking the tree from its root for every one of thousands of them each tick. The
-// run holds every lane's colliders near that x; the height test that drops the other lanes reads
-// the copied bounds, not the proxies. Moves only mark the row stale; it is put back in order once,
-// at the next ray that needs it, and since colliders keep nearly their order from tick to tick,
-// an insertion sort does that in about one pass.
-struct XRow {
-    struct Entry {
-        float lo_x, hi_x, lo_y, hi_y;
-        ColliderProxy* proxy;  // null once removed, until the row is next put in order
-    };
-    std::vector<Entry> entries;
-    float widest = 0;
-    bool stale = false;
+namespace {
 
-    void add(ColliderProxy* p) {
-        p->row_slot = static_cast<int32_t>(entries.size());
-        entries.push_back({0, 0, 0, 0, p});
-        stale = true;
+// Rays along x are most of what the battle asks: every projectile and every hero casts one each
+// tick. Each layer keeps its colliders in rows ordered by the left edge of their bounds, one row
+// per band of heights, a collider in each band its bounds touch (one or two), so a ray reads the
+// row of its own height and meets the colliders standing at that height only, not those of the
+// whole layer. Colliders that would sit in more than two bands, or are wide enough to stretch the
+// window every ray looks back over, share one more row of the layer that every ray reads too.
+//
+// A ray walks its row nearest first and stops at the first collider that cannot hit nearer than
+// the best hit so far, so its cost no longer depends on how many colliders stand further along.
+// The rows copy the bounds, which a move updates in place; a row is put back in order (an
+// insertion sort over nearly sorted data) only when a move, an add or a removal broke the order,
+// at the next ray that reads it.
+constexpr float band_height = 0.75f;
+constexpr float outsize_width = 2 * band_height;
+// Wider than any rounding between the copied bounds and the exact tests, which decide every hit.
+constexpr float row_pad = 0.1f;
+
+int32_t band_of(float y) { return static_cast<int32_t>(std::clamp(std::floor(y / band_height), -1e9f, 1e9f)); }
+
+// The bounds a row keeps: a box's exactly as its exact test computes them, so that test can run
+// on the copy; a circle's grown by the pad in height, since its test rounds differently.
+struct RowBounds {
+    float lo_x, hi_x, lo_y, hi_y;
+    uint64_t order;
+    bool box;
+};
+
+RowBounds row_bounds(const ColliderProxy& p) {
+    if (p.kind == ColliderProxy::Circle) {
+        const float r = radius_of(p);
+        return {p.centre.x - r, p.centre.x + r, p.centre.y - r - row_pad, p.centre.y + r + row_pad, p.order, false};
     }
-    void remove(ColliderProxy* p) {
-        entries[static_cast<std::size_t>(p->row_slot)].proxy = nullptr;
-        p->row_slot = -1;
-        stale = true;
+    const Vec2 h = half_size(p), lo = p.centre - h, hi = p.centre + h;
+    return {lo.x, hi.x, lo.y, hi.y, p.order, true};
+}
+
+struct XRow {
+    struct Slot {
+        float lo_x, hi_x, lo_y, hi_y;
+        ColliderProxy* proxy;  // null once removed, until the row is next tidied
+        uint64_t order;        // a copy: ties are many in a crowd, and the proxies lie far apart
+        int32_t at;            // the index last written to the proxy
+        uint8_t seat;          // which of the proxy's row slots this is
+        bool box;
+    };
+    std::vector<Slot> slots;
+    float widest = 0;
+    bool circles = false;  // whether any slot may be a circle, whose exact test rounds on its own
+    bool untidy = false;
+
+    int32_t add(ColliderProxy* p, uint8_t seat, const RowBounds& b) {
+        const auto at = static_cast<int32_t>(slots.size());
+        untidy = untidy || (!slots.empty() && slots.back().lo_x > b.lo_x);
+        slots.push_back({b.lo_x, b.hi_x, b.lo_y, b.hi_y, p, b.order, at, seat, b.box});
+        widest = std::max(widest, b.hi_x - b.lo_x);
+        circles = circles || !b.box;
+        return at;
     }
-    void refresh() {
+    void remove(int32_t at) {
+        slots[static_cast<std::size_t>(at)].proxy = nullptr;
+        untidy = true;
+    }
+    void update(int32_t at, const RowBounds& b) {
+        const auto i = static_cast<std::size_t>(at);
+        Slot& s = slots[i];
+        s.lo_x = b.lo_x;
+        s.hi_x = b.hi_x;
+        s.lo_y = b.lo_y;
+        s.hi_y = b.hi_y;
+        s.order = b.order;
+        s.box = b.box;
+        widest = std::max(widest, b.hi_x - b.lo_x);
+        circles = circles || !b.box;
+        untidy = untidy || (i > 0 && slots[i - 1].lo_x > b.lo_x) || (i + 1 < slots.size() && slots[i + 1].lo_x < b.lo_x);
+    }
+    void tidy() {
         std::size_t n = 0;
-        widest = 0;
-        for (const Entry& e : entries) {
-            if (e.proxy == nullptr) continue;
-            Rect b = e.proxy->bounds();
-            entries[n++] = {b.x, b.x + b.w, b.y, b.y + b.h, e.proxy};
-            widest = std::max(widest, b.w);
-        }
-        entries.resize(n);
+        for (const Slot& s : slots)
+            if (s.proxy != nullptr) slots[n++] = s;
+        slots.resize(n);
         for (std::size_t i = 1; i < n; ++i) {
-            Entry e = entries[i];
+            const Slot s = slots[i];
             std::size_t j = i;
-            for (; j > 0 && entries[j - 1].lo_x > e.lo_x; --j) entries[j] = entries[j - 1];
-            entries[j] = e;
+            for (; j > 0 && slots[j - 1].lo_x > s.lo_x; --j) slots[j] = slots[j - 1];
+            slots[j] = s;
         }
-        for (std::size_t i = 0; i < n; ++i) entries[i].proxy->row_slot = static_cast<int32_t>(i);
-        stale = false;
+        widest = 0;
+        circles = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            Slot& s = slots[i];
+            widest = std::max(widest, s.hi_x - s.lo_x);
+            circles = circles || !s.box;
+            if (s.at == static_cast<int32_t>(i)) continue;
+            s.at = static_cast<int32_t>(i);
+            s.proxy->row_slot[s.seat] = s.at;
+        }
+        untidy = false;
     }
-    // Every collider whose bounds, grown by pad, meet the stretch [x0, x1] at height y.
-    template <class F>
-    void each_meeting(float x0, float x1, float y, float pad, F&& f) {
-        if (stale) refresh();
-        auto end = std::upper_bound(entries.begin(), entries.end(), x1 + pad,
-                                    [](float x, const Entry& e) { return x < e.lo_x; });
-        const float first_lo = x0 - pad - widest;
-        for (auto it = end; it != entries.begin();) {
+
+    // Hands every collider of the row that the ray at its height may hit, and not beyond the best
+    // hit so far, to test, nearest first. Along +x the slots run by left edge, which bounds the
+    // distance from below: exactly for a box, whose test subtracts the same numbers, within the pad
+    // for a circle. Along -x the left edge plus the widest bounds the right edge. The stop is
+    // strict: a collider at exactly the best distance may still win by a lower order.
+    template <class Test>
+    void walk(const Ray& r, const bool& found, const RayHit& best, Test&& test) {
+        if (untidy) tidy();
+        const float ox = r.origin.x, y = r.origin.y;
+        if (r.dir.x > 0) {
+            const float stop_pad = circles ? row_pad : 0;
+            auto it = std::lower_bound(slots.begin(), slots.end(), ox - row_pad - widest,
+                                       [](const Slot& s, float x) { return s.lo_x < x; });
+            for (; it != slots.end(); ++it) {
+                if (it->lo_x - ox > (found ? best.distance : r.length) + stop_pad) break;
+                if (it->hi_x + (it->box ? 0 : row_pad) < ox || it->lo_y > y || it->hi_y < y) continue;
+                test(*it);
+            }
+            return;
+        }
+        const float end_x = r.end().x;
+        auto it = std::upper_bound(slots.begin(), slots.end(), ox + row_pad,
+                                   [](float x, const Slot& s) { return x < s.lo_x; });
+        while (it != slots.begin()) {
             --it;
-            if (it->lo_x < first_lo) break;
-            if (it->hi_x + pad >= x0 && it->lo_y - pad <= y && it->hi_y + pad >= y) f(it->proxy);
+            const float reach = found ? ox - best.distance : end_x;
+            if (it->lo_x + widest + row_pad < reach) break;
+            if (it->hi_x + row_pad < reach || it->lo_y > y || it->hi_y < y) continue;
+            test(*it);
         }
     }
 };
 
+// A layer's rows: one per height band that ever held a collider, by band, and the outsize row.
+struct LayerRows {
+    std::vector<int32_t> keys;
+    std::vector<XRow> bands;
+    XRow outsize;
+
+    XRow* find(int32_t band) {
+        auto it = std::lower_bound(keys.begin(), keys.end(), band);
+        return it != keys.end() && *it == band ? &bands[static_cast<std::size_t>(it - keys.begin())] : nullptr;
+    }
+    XRow& make(int32_t band) {
+        auto it = std::lower_bound(keys.begin(), keys.end(), band);
+        const auto i = it - keys.begin();
+        if (it == keys.end() || *it != band) {
+            keys.insert(it, band);
+            bands.insert(bands.begin() + i, XRow{});
+        }
+        return bands[static_cast<std::size_t>(i)];
+    }
+    XRow& row_of(const ColliderProxy& p, int i) { return p.row_outsize ? outsize : *find(p.row_band + i); }
+};
+
+// Where a collider belongs in its layer's rows.
+struct RowPlace {
+    int32_t band = 0;
+    int8_t count = 1;
+    bool outsize = true;
+    bool operator==(const RowPlace&) const = default;
+};
+
+RowPlace row_place(const RowBounds& b) {
+    const int32_t lo = band_of(b.lo_y), hi = band_of(b.hi_y);
+    if (int64_t{hi} - lo > 1 || b.hi_x - b.lo_x > outsize_width) return {};
+    return {lo, static_cast<int8_t>(hi - lo + 1), false};
+}
+
+}  // namespace
+
 struct PhysicsWorld::Trees {
     std::array<b2DynamicTree, Layers::max_layers + 1> tree;
-    std::array<XRow, Layers::max_layers> rows;
+    std::array<LayerRows, Layers::max_layers> rows;
+
+    void enter_rows(ColliderProxy* p, const RowBounds& b, const RowPlace& place) {
+        LayerRows& layer = rows[static_cast<std::size_t>(p->layer)];
+        p->row_band = place.band;
+        p->row_count = place.count;
+        p->row_outsize = place.outsize;
+        for (int i = 0; i < place.count; ++i) {
+            XRow& row = place.outsize ? layer.outsize : layer.make(place.band + i);
+            p->row_slot[i] = row.add(p, static_cast<uint8_t>(i), b);
+        }
+    }
+    void leave_rows(ColliderProxy* p) {
+        LayerRows& layer = rows[static_cast<std::size_t>(p->tree)];
+        for (int i = 0; i < p->row_count; ++i) layer.row_of(*p, i).remove(p->row_slot[i]);
+        p->row_count = 0;
+        p->row_slot[0] = p->row_slot[1] = -1;
+    }
+    // Same layer, new bounds: in place while it stays in the same rows.
+    void move_in_rows(ColliderProxy* p) {
+        const RowBounds b = row_bounds(*p);
+        const RowPlace place = row_place(b);
+        if (place != RowPlace{p->row_band, p->row_count, p->row_outsize}) {
+            leave_rows(p);
+            enter_rows(p, b, place);
+            return;
+        }
+        LayerRows& layer = rows[static_cast<std::size_t>(p->tree)];
+        for (int i = 0; i < p->row_count; ++i) layer.row_of(*p, i).update(p->row_slot[i], b);
+    }
 
     template <class F>
     void each_layer(LayerMask mask, F&& f) const {
@@ -345,7 +486,8 @@ void PhysicsWorld::place(ColliderProxy* p) {
     if (queryable(*p)) {
         p->tree = p->layer;
         p->tree_id = trees_->tree[static_cast<std::size_t>(p->tree)].CreateProxy(to_aabb(p->bounds()), p);
-        trees_->rows[static_cast<std::size_t>(p->tree)].add(p);
+        const RowBounds b = row_bounds(*p);
+        trees_->enter_rows(p, b, row_place(b));
         return;
     }
     bool has_layer = p->layer >= 0 && p->layer < Layers::max_layers;
@@ -358,7 +500,7 @@ void PhysicsWorld::place(ColliderProxy* p) {
 }
 
 void PhysicsWorld::unplace(ColliderProxy* p) {
-    if (p->row_slot >= 0) trees_->rows[static_cast<std::size_t>(p->tree)].remove(p);
+    if (p->row_count > 0) trees_->leave_rows(p);
     trees_->tree[static_cast<std::size_t>(p->tree)].DestroyProxy(p->tree_id);
     p->tree = -1;
     p->tree_id = -1;
@@ -389,7 +531,7 @@ void PhysicsWorld::moved(ColliderProxy* p) {
         place(p);
     } else if (wanted != unqueried_tree) {
         trees_->tree[static_cast<std::size_t>(p->tree)].MoveProxy(p->tree_id, to_aabb(p->bounds()), b2Vec2(0, 0));
-        trees_->rows[static_cast<std::size_t>(p->tree)].stale = true;
+        trees_->move_in_rows(p);
     }
 }
 
@@ -412,18 +554,27 @@ bool PhysicsWorld::raycast(Vec2 origin, Vec2 dir, float distance, LayerMask mask
         return found;
     }
     if (r.dir.y == 0) {
-        // The same exact test as through the tree, on every collider the tree could hand over
-        // (the pad is wider than any rounding at the segment's ends); the closest hit, then the
-        // lowest order, wins whatever order the candidates come in.
-        constexpr float pad = 0.1f;
-        const Vec2 end = r.end();
-        const float x0 = std::min(r.origin.x, end.x), x1 = std::max(r.origin.x, end.x);
+        // The same exact tests as through the tree, on every collider the tree could hand over that
+        // may hit nearer; the closest hit, then the lowest order, wins whatever order they come in.
+        uint64_t best_order = 0;
+        auto offer = [&](const XRow::Slot& s, const Entry& e) {
+            if (found && (e.t > out.distance || (e.t == out.distance && s.order >= best_order))) return;
+            found = true;
+            best_order = s.order;
+            out = {s.proxy, e.t > 0 ? r.origin + r.dir * e.t : r.origin, e.normal, e.t};
+        };
+        auto test = [&](const XRow::Slot& s) {
+            // In a crowd most rays start inside boxes, which the box test would put at 0, against
+            // the direction; the walk has checked the height already.
+            if (s.box && s.lo_x <= r.origin.x && r.origin.x <= s.hi_x) return offer(s, {0, r.back()});
+            Entry e;
+            if (s.box ? ray_box(r, {s.lo_x, s.lo_y}, {s.hi_x, s.hi_y}, e) : ray_shape(*s.proxy, r, e)) offer(s, e);
+        };
+        const int32_t band = band_of(r.origin.y);
         for (LayerMask m = mask; m != 0; m &= m - 1) {
-            XRow& row = trees_->rows[static_cast<std::size_t>(std::countr_zero(m))];
-            row.each_meeting(x0, x1, r.origin.y, pad, [&](ColliderProxy* p) {
-                Entry e;
-                if (ray_shape(*p, r, e)) consider(p, e);
-            });
+            LayerRows& layer = trees_->rows[static_cast<std::size_t>(std::countr_zero(m))];
+            if (XRow* row = layer.find(band)) row->walk(r, found, out, test);
+            layer.outsize.walk(r, found, out, test);
         }
         return found;
     }
@@ -512,7 +663,8 @@ void PhysicsWorld::clear() {
             p->in_world = false;
             p->tree = -1;
             p->tree_id = -1;
-            p->row_slot = -1;
+            p->row_count = 0;
+            p->row_slot[0] = p->row_slot[1] = -1;
         });
     }
     trees_ = std::make_unique<Trees>();

@@ -1,6 +1,7 @@
 #pragma once
 // Queries on named layers: rays, circle casts and circle overlaps against boxes and circles. The
-// game has no dynamics, so a broad-phase tree per layer is all the structure it needs; the exact
+// game has no dynamics, so a broad-phase tree per layer is all the structure it needs, besides
+// rows by height for the rays along x that a battle casts by the thousand each tick; the exact
 // shape tests are ours. This is the only file that knows Box2D.
 //
 // The rules follow what the game's behaviours were written against: a query that starts inside
@@ -41,12 +42,17 @@ struct ColliderProxy {
     float radius = 0;     // circle
     int layer = 0;
     uint64_t user = 0;    // the owner's id
-    uint64_t order = 0;   // creation order: breaks ties of equal distance
+    uint64_t order = 0;   // creation order: breaks ties of equal distance; read when added or moved
     // Managed by PhysicsWorld. A proxy that cannot be queried (a layer without an index, a
     // position that is not a number) stays added but sits in no queried tree.
     int32_t tree_id = -1;
     int32_t tree = -1;
-    int32_t row_slot = -1;  // place in its layer's x-ordered row, when it has a layer
+    // Its places in its layer's rows for rays along x: one or two height bands from row_band on,
+    // or the layer's row of outsize colliders; row_slot holds the place in each.
+    int32_t row_band = 0;
+    int8_t row_count = 0;  // rows it sits in; 0: none
+    bool row_outsize = false;
+    int32_t row_slot[2] = {-1, -1};
     bool in_world = false;
     Rect bounds() const;
 };

@@ -151,14 +151,13 @@ TEST_F(LaneFixture, RaycastAllOrdersByDistance) {
     EXPECT_EQ(names_of(hits), (std::vector<std::string>{"near"}));
 }
 
-// Equal distances go by order, whatever the layer or the order of adding. The twins ahead sit on
-// two layers, the pair around the origin on one; swapping the orders puts the lower one on either
-// side of the search.
-// Rays along x take a shortcut past the tree; on crowded lanes of boxes and circles that move,
-// leave and come back, every such ray must find what the tree finds: the same collider, point,
-// normal and distance. Positions snap to a coarse grid so that equal distances, rays starting
-// inside and rays ending exactly on an edge all come up, and widths vary so a wide collider
-// reaches in from far to the left.
+// Rays along x take a shortcut past the tree: rows of colliders by height, walked nearest first
+// and left early. On crowded lanes of boxes and circles that move along and across heights, leave
+// and come back, every ray must find what the tree finds: the same collider, point, normal and
+// distance. Positions snap to a coarse grid so that equal distances between colliders of any
+// order, rays starting inside and rays ending exactly on an edge all come up. Sizes vary so that
+// colliders reach over two heights, in from far to the left, or stand tall or wide across the
+// whole lane; some rays pass above or below every lane, some have no length or no direction.
 TEST(HorizontalRays, FindWhatTheTreeFinds) {
     const LayerMask enemy = Layers::mask({"enemy"}), both = Layers::mask({"enemy", "hero"});
     for (unsigned seed = 1; seed <= 60; ++seed) {
@@ -172,8 +171,10 @@ TEST(HorizontalRays, FindWhatTheTreeFinds) {
         auto place = [&](ColliderProxy& p) {
             p.kind = pick(3) == 0 ? ColliderProxy::Circle : ColliderProxy::Box;
             p.centre = {snap(-10, 10), static_cast<float>(pick(5)) + snap(-0.25f, 0.25f)};
-            p.half_extents = {pick(20) == 0 ? snap(1, 6) : snap(0.125f, 0.5f), snap(0.125f, 0.5f)};
-            p.radius = snap(0.125f, 0.75f);
+            const int size = pick(20);
+            p.half_extents = {size == 0 ? snap(1, 6) : size == 1 ? snap(0.5f, 0.75f) : snap(0.125f, 0.5f),
+                              size == 2 ? snap(1, 4) : snap(0.125f, 0.5f)};
+            p.radius = size == 3 ? snap(1, 2) : snap(0.125f, 0.75f);
         };
         for (std::size_t i = 0; i < proxies.size(); ++i) {
             ColliderProxy& p = proxies[i];
@@ -186,16 +187,19 @@ TEST(HorizontalRays, FindWhatTheTreeFinds) {
         std::vector<RayHit> all;
         for (int tick = 0; tick < 20; ++tick) {
             for (ColliderProxy& p : proxies) {
-                switch (pick(10)) {
+                switch (pick(12)) {
                     case 0: world.remove(&p); break;
                     case 1: world.add(&p); break;
                     case 2: place(p); world.moved(&p); break;
+                    case 3: p.centre.y += snap(-0.5f, 0.5f); world.moved(&p); break;
                     default: p.centre.x += snap(-0.25f, 0.25f); world.moved(&p); break;
                 }
             }
             for (int ray = 0; ray < 40; ++ray) {
-                const Vec2 origin{snap(-12, 12), static_cast<float>(pick(5)) + snap(-0.5f, 0.5f)};
-                const Vec2 dir{pick(2) ? 1.f : -1.f, 0};
+                const int height = pick(12);
+                const float y = height == 0 ? snap(6.5f, 12) : height == 1 ? snap(-12, -2) : static_cast<float>(pick(5)) + snap(-0.5f, 0.5f);
+                const Vec2 origin{snap(-12, 12), y};
+                const Vec2 dir{pick(20) == 0 ? 0.f : pick(2) ? 1.f : -1.f, 0};
                 const float distance = pick(8) == 0 ? 1e9f : snap(0, 3);
                 const LayerMask mask = pick(3) == 0 ? both : enemy;
                 all.clear();
@@ -216,6 +220,176 @@ TEST(HorizontalRays, FindWhatTheTreeFinds) {
     }
 }
 
+struct Shape {
+    const char* name;
+    Vec2 centre, size;  // a circle's size is its diameter, twice over
+    uint64_t order;
+    bool circle = false;
+};
+
+// The walk along a row stops at the first collider that cannot hit nearer; these are the layouts
+// where stopping one too soon, starting one too late or reading the wrong row would show.
+TEST_F(PhysicsFixture, RaysAlongXStopOnlyWhereNothingNearerCanBe) {
+    struct Case {
+        const char* what;
+        std::vector<Shape> shapes;
+        Vec2 origin;
+        float dir;
+        const char* expected;
+        float distance;
+    } cases[] = {
+        {"equal left edges, the lower order later in the walk",
+         {{"first", {3, 0}, {1, 1}, 5}, {"second", {3.125f, 0}, {1.25f, 1}, 4}}, {0, 0}, 1, "second", 2.5f},
+        {"equal left edges, the lower order first in the walk",
+         {{"first", {3, 0}, {1, 1}, 4}, {"second", {3.125f, 0}, {1.25f, 1}, 5}}, {0, 0}, 1, "first", 2.5f},
+        {"equal right edges, the lower order on the wider",
+         {{"narrow", {7.75f, 0}, {0.5f, 1}, 20}, {"wide", {7.375f, 0}, {1.25f, 1}, 7}}, {10, 0}, -1, "wide", 2},
+        {"equal right edges, the lower order on the narrower",
+         {{"narrow", {7.75f, 0}, {0.5f, 1}, 7}, {"wide", {7.375f, 0}, {1.25f, 1}, 20}}, {10, 0}, -1, "narrow", 2},
+        {"equal right edges of circles", {{"small", {7.75f, 0}, {0.5f, 0.5f}, 7, true}, {"big", {7.375f, 0}, {1.25f, 1.25f}, 3, true}},
+         {10, 0}, -1, "big", 2},
+        {"looking left, a wider one's right edge is nearer though its left edge comes later",
+         {{"narrow", {8.25f, 0}, {0.5f, 1}, 1}, {"wide", {8.375f, 0}, {1.25f, 1}, 2}}, {10, 0}, -1, "wide", 1},
+        {"starting inside one whose left edge is well behind", {{"behind", {-0.5f, 0}, {1.4f, 1}, 3}, {"ahead", {1, 0}, {0.5f, 1}, 1}},
+         {0, 0}, 1, "behind", 0},
+        {"a tie between a lane's collider and one standing across every lane",
+         {{"short", {40.5f, 0}, {1, 1}, 8}, {"tall", {40.5f, 0}, {1, 40}, 9}}, {35, 0}, 1, "short", 5},
+        {"the same tie, the tall one first by order", {{"short", {40.5f, 0}, {1, 1}, 9}, {"tall", {40.5f, 0}, {1, 40}, 8}},
+         {35, 0}, 1, "tall", 5},
+        {"a tie with one lying across the whole field", {{"short", {40.5f, 0}, {1, 1}, 9}, {"long", {60, 0}, {40, 1}, 8}},
+         {35, 0}, 1, "long", 5},
+        // Through its centre the circle's test rounds to a hair short of its left edge, and a box
+        // starts in that hair: a walk that trusted the circle's edge would stop at the box.
+        {"a circle entered a hair before its left edge", {{"box", {0x1.cf8b50p+5f + 0.25f, 0}, {0.5f, 1}, 1},
+         {"circle", {0x1.d295dcp+5f, 0}, {2 * 0x1.853e2cp-2f, 2 * 0x1.853e2cp-2f}, 2, true}}, {0, 0}, 1, "circle", 0x1.cf8b44p+5f},
+        {"above every lane, only the tall one", {{"short", {30.5f, 0}, {1, 1}, 1}, {"tall", {32.5f, 0}, {1, 40}, 2}},
+         {25, 15}, 1, "tall", 7},
+        {"below every lane, looking left", {{"short", {20.5f, 0}, {1, 1}, 1}, {"tall", {22.5f, 0}, {1, 40}, 2}},
+         {30, -15}, -1, "tall", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.clear();
+        for (const Shape& s : c.shapes) {
+            if (s.circle)
+                circle(s.name, s.centre, s.size.x / 2, "enemy", s.order);
+            else
+                box(s.name, s.centre, s.size, "enemy", s.order);
+        }
+        RayHit hit;
+        ASSERT_TRUE(world.raycast(c.origin, {c.dir, 0}, 100, Layers::mask({"enemy"}), hit));
+        EXPECT_EQ(name_of(hit.proxy), c.expected);
+        EXPECT_EQ(hit.distance, c.distance);
+    }
+}
+
+// The creation order that breaks ties is taken again when a collider is moved.
+TEST_F(PhysicsFixture, RaysAlongXReadTheOrderAgainOnMove) {
+    ColliderProxy& a = box("a", {3, 0}, {1, 1}, "enemy", 1);
+    ColliderProxy& b = box("b", {3, 0}, {1, 1}, "enemy", 2);
+    const LayerMask enemy = Layers::mask({"enemy"});
+    EXPECT_EQ(closest({0, 0}, {1, 0}, 10, enemy), "a");
+    a.order = 3;
+    world.moved(&a);
+    EXPECT_EQ(closest({0, 0}, {1, 0}, 10, enemy), "b");
+    b.order = 4;
+    world.moved(&b);
+    EXPECT_EQ(closest({6, 0}, {-1, 0}, 10, enemy), "a");
+}
+
+// A collider of any height meets a ray along x at every height it covers and at none beside it,
+// from either side, whether it covers part of a lane, a lane and a half or the whole field.
+TEST_F(PhysicsFixture, RaysAlongXMeetEveryHeightOfACollider) {
+    const Shape shapes[] = {
+        {"short box", {0, 0.3f}, {1, 0.5f}, 1},
+        {"box over two lanes", {0, 0.6f}, {1, 1.2f}, 1},
+        {"tall box", {0, 0}, {1, 12}, 1},
+        {"circle", {0, 0.4f}, {1.1f, 1.1f}, 1, true},
+        {"big circle", {0, -1}, {3, 3}, 1, true},
+    };
+    const LayerMask enemy = Layers::mask({"enemy"});
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.name);
+        world.clear();
+        if (s.circle)
+            circle(s.name, s.centre, s.size.x / 2, "enemy", s.order);
+        else
+            box(s.name, s.centre, s.size, "enemy", s.order);
+        const float half = s.size.y / 2;
+        for (float dy = -half - 0.5f; dy <= half + 0.5f; dy += 0.03125f) {
+            if (std::fabs(std::fabs(dy) - half) < 0.01f) continue;  // grazing the rim: rounding decides
+            const bool inside = std::fabs(dy) < half;
+            const float y = s.centre.y + dy;
+            // How far from the centre a line at this height enters the shape.
+            const float reach = s.circle ? std::sqrt(std::max(0.f, half * half - dy * dy)) : s.size.x / 2;
+            SCOPED_TRACE("height " + std::to_string(y));
+            RayHit hit;
+            ASSERT_EQ(world.raycast({s.centre.x - 3, y}, {1, 0}, 6, enemy, hit), inside);
+            if (inside) {
+                EXPECT_NEAR(hit.distance, 3 - reach, eps);
+            }
+            ASSERT_EQ(world.raycast({s.centre.x + 3, y}, {-1, 0}, 6, enemy, hit), inside);
+            if (inside) {
+                EXPECT_NEAR(hit.distance, 3 - reach, eps);
+            }
+        }
+    }
+}
+
+// A collider that moves keeps being found by rays along x at its new place and no longer at its
+// old one, as it walks, climbs from lane to lane, grows across lanes, changes layer and comes back.
+TEST_F(PhysicsFixture, RaysAlongXFollowACollider) {
+    ColliderProxy& walker = box("walker", {3, 0}, {0.5f, 0.5f}, "enemy");
+    const LayerMask enemy = Layers::mask({"enemy"}), hero = Layers::mask({"hero"});
+    struct Step {
+        const char* what;
+        Vec2 centre, size;
+        const char* layer;
+        bool in_world;
+    } steps[] = {
+        {"a step along", {2.875f, 0}, {0.5f, 0.5f}, "enemy", true},
+        {"half a lane up", {2.875f, 0.375f}, {0.5f, 0.5f}, "enemy", true},
+        {"a lane up", {2.875f, 1.125f}, {0.5f, 0.5f}, "enemy", true},
+        {"far up", {2.875f, 9}, {0.5f, 0.5f}, "enemy", true},
+        {"grown over the field", {2.875f, 0}, {0.5f, 30}, "enemy", true},
+        {"grown along the field", {2.875f, 0}, {30, 0.5f}, "enemy", true},
+        {"back to its size", {4, -2}, {0.5f, 0.5f}, "enemy", true},
+        {"on another layer", {4, -3}, {0.5f, 0.5f}, "hero", true},
+        {"taken out", {4, -3}, {0.5f, 0.5f}, "hero", false},
+        {"back in", {-4, 2}, {0.5f, 0.5f}, "enemy", true},
+    };
+    Vec2 was = walker.centre;
+    LayerMask was_on = enemy;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        walker.centre = s.centre;
+        walker.half_extents = s.size * 0.5f;
+        walker.layer = Layers::index(s.layer);
+        if (!s.in_world)
+            world.remove(&walker);
+        else if (!walker.in_world)
+            world.add(&walker);
+        else
+            world.moved(&walker);
+        const LayerMask on = walker.layer == Layers::index("hero") ? hero : enemy;
+        const float left = s.centre.x - s.size.x / 2, right = s.centre.x + s.size.x / 2;
+        EXPECT_EQ(closest({left - 1, s.centre.y}, {1, 0}, 2, on), s.in_world ? "walker" : "nothing");
+        EXPECT_EQ(closest({right + 1, s.centre.y}, {-1, 0}, 2, on), s.in_world ? "walker" : "nothing");
+        if (s.in_world && on != was_on) {
+            EXPECT_EQ(closest({left - 1, s.centre.y}, {1, 0}, 2, was_on), "nothing") << "still found on its old layer";
+        }
+        if (std::fabs(was.y - s.centre.y) > s.size.y / 2 + 0.25f) {
+            EXPECT_EQ(closest({was.x - 1, was.y}, {1, 0}, 2, was_on), "nothing") << "still found where it was";
+            EXPECT_EQ(closest({was.x + 1, was.y}, {-1, 0}, 2, was_on), "nothing") << "still found where it was";
+        }
+        was = s.centre;
+        was_on = on;
+    }
+}
+
+// Equal distances go by order, whatever the layer or the order of adding. The twins ahead sit on
+// two layers, the pair around the origin on one; swapping the orders puts the lower one on either
+// side of the search.
 TEST_F(PhysicsFixture, EqualDistancesGoByOrder) {
     struct Case {
         uint64_t a_order, b_order;
