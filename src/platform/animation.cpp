@@ -203,22 +203,43 @@ std::shared_ptr<const AnimationController> Animations::get(std::string_view name
 
 void Animations::add(std::shared_ptr<const AnimationController> c) { library()[c->name] = std::move(c); }
 
+namespace {
+// The walks over the playing animators reach each one, its object and its drawing component
+// through pointers into a crowd far larger than the cache: they ask for the ones a few places
+// ahead while working on this one, so the waits overlap.
+constexpr size_t kFetchAhead = 16;
+inline void fetch(const void* p) { __builtin_prefetch(p); }
+}  // namespace
+
 void Animations::step() {
     auto& list = playing();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](Animator* a) {
-                                  if (a->active_) return false;
-                                  a->listed_ = false;
-                                  return true;
-                              }),
-               list.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i + kFetchAhead < list.size()) fetch(list[i + kFetchAhead]);
+        Animator* a = list[i];
+        if (a->active_)
+            list[kept++] = a;
+        else
+            a->listed_ = false;
+    }
+    list.resize(kept);
     // Events may activate or deactivate animators while we walk; walk a snapshot (its capacity is
     // kept, so this allocates nothing once warm) and skip the ones that stopped meanwhile.
     static std::vector<Animator*> snapshot;
     snapshot.assign(list.begin(), list.end());
     float dt = Time::delta_time(), real = Time::unscaled_delta_time();
-    for (Animator* a : snapshot)
+    const size_t n = snapshot.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kFetchAhead < n) fetch(snapshot[i + kFetchAhead]);
+        if (i + kFetchAhead / 2 < n) {
+            // Fetched a while ago, so reading where it points costs little.
+            const Animator* soon = snapshot[i + kFetchAhead / 2];
+            fetch(&soon->object());
+            fetch(soon->sprite_ ? static_cast<const void*>(soon->sprite_) : static_cast<const void*>(soon->image_));
+        }
+        Animator* a = snapshot[i];
         if (a->active()) a->advance(dt, real);
+    }
 }
 
 Animator::~Animator() {
@@ -236,6 +257,9 @@ void Animator::on_activated() {
     }
     active_ = true;
     find_targets();
+    // Bound while the object is at hand, as it is now: a step with an event then finds the
+    // bindings ready, and a fresh instance makes its lists here rather than mid-tick.
+    if (controller && (bound_for_ != controller.get() || bound_components_ != object().components().size())) bind_events();
     if (controller) play(controller->default_state);
 }
 
@@ -284,16 +308,20 @@ void Animator::bind_events() {
 }
 
 void Animator::fire(float from, float to, bool inclusive_end) {
-    Object& o = object();
     const AnimationClip* clip = clip_;
+    // Most steps hold no event: the clip's times, shared by every player of it, tell so without
+    // touching the object or the bindings.
+    const auto within = [&](float t) { return t >= from && (inclusive_end ? t <= to : t < to); };
+    if (std::none_of(clip->events.begin(), clip->events.end(), [&](const AnimationClip::Event& e) { return within(e.t); }))
+        return;
+    Object& o = object();
     // A clip kept from a controller that has since been swapped has no bindings: messages only.
     const bool own = controller && clip >= controller->states.data() && clip < controller->states.data() + controller->states.size();
     if (own && (bound_for_ != controller.get() || bound_components_ != o.components().size())) bind_events();
     size_t event = own ? clip_events_[static_cast<size_t>(clip - controller->states.data())] : 0;
     for (auto& e : clip->events) {
         const size_t k = event++;
-        bool in = e.t >= from && (inclusive_end ? e.t <= to : e.t < to);
-        if (!in) continue;
+        if (!within(e.t)) continue;
         const uint32_t first = own ? event_bindings_[k] : 0, end = own ? event_bindings_[k + 1] : 0;
         if (first == end) {
             o.send_message(e.name);

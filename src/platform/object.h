@@ -146,8 +146,18 @@ public:
 };
 
 class Object {
+    // First and together, the fields a tick reads and writes most: placement, activation and the
+    // animation player's offsets below, so that a crowd's walk touches one line of each object.
+    Vec3 local_position_{};
+    float local_rotation_ = 0;
+    Vec3 local_scale_{1, 1, 1};
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;
+    bool is_template_ = false;
+    bool pending_destroy_ = false;
+    Object* parent_ = nullptr;
+
 public:
-    std::string name;
 
     // --- transform: local position (world units, or canvas units for UI), rotation about z in
     // degrees, scale. World values derive from the parents.
@@ -170,6 +180,8 @@ public:
     Vec2 anim_offset{0, 0};
     Vec2 anim_scale{1, 1};
     float anim_rotation = 0;
+
+    std::string name;
 
     // --- hierarchy
     Object* parent() const { return parent_; }
@@ -242,16 +254,8 @@ private:
     void refresh_active_in_hierarchy(bool parent_active);
     void notify_transform_changed();
 
-    Vec3 local_position_{};
-    float local_rotation_ = 0;
-    Vec3 local_scale_{1, 1, 1};
-    Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    bool active_self_ = true;
-    bool active_in_hierarchy_ = false;
-    bool is_template_ = false;
-    bool pending_destroy_ = false;
     bool survives_ = false;
     uint64_t use_count_ = 0;
     uint32_t slot_ = 0, generation_ = 0;

@@ -57,7 +57,7 @@ Component* CloneMap::map_component(Component* original) const {
     return nullptr;
 }
 
-Object::Object(std::string name_, bool is_template) : name(std::move(name_)), is_template_(is_template) {
+Object::Object(std::string name_, bool is_template) : is_template_(is_template), name(std::move(name_)) {
     slot_ = ObjectRegistry::add(this, generation_);
     creation_order_ = Engine::next_creation_order();
 }
