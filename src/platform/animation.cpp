@@ -25,6 +25,15 @@ std::vector<Animator*>& playing() {
     static std::vector<Animator*> v;
     return v;
 }
+// The step under way, if one is: events it fires may start and stop players meanwhile.
+struct Walk {
+    uint64_t serial = 0;
+    bool on = false;
+};
+Walk& walk() {
+    static Walk w;
+    return w;
+}
 
 // Sane bounds of what a clip animates: a clip of ten minutes, an offset across a wide canvas (UI
 // clips move in canvas units), ten turns, a hundredfold scale, colours as fractions.
@@ -211,34 +220,61 @@ constexpr size_t kFetchAhead = 16;
 inline void fetch(const void* p) { __builtin_prefetch(p); }
 }  // namespace
 
+// One pass over the list both advances the players and drops the ones that were stopped when the
+// step began, keeping the order of the rest; players started meanwhile wait at the end for the
+// next step. A player's flag may change under the walk, so each one remembers what it was when
+// the step began, the first time it changes.
 void Animations::step() {
     auto& list = playing();
-    size_t kept = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i + kFetchAhead < list.size()) fetch(list[i + kFetchAhead]);
-        Animator* a = list[i];
-        if (a->active_)
-            list[kept++] = a;
-        else
-            a->listed_ = false;
-    }
-    list.resize(kept);
-    // Events may activate or deactivate animators while we walk; walk a snapshot (its capacity is
-    // kept, so this allocates nothing once warm) and skip the ones that stopped meanwhile.
-    static std::vector<Animator*> snapshot;
-    snapshot.assign(list.begin(), list.end());
-    float dt = Time::delta_time(), real = Time::unscaled_delta_time();
-    const size_t n = snapshot.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kFetchAhead < n) fetch(snapshot[i + kFetchAhead]);
-        if (i + kFetchAhead / 2 < n) {
-            // Fetched a while ago, so reading where it points costs little.
-            const Animator* soon = snapshot[i + kFetchAhead / 2];
-            fetch(&soon->object());
-            fetch(soon->sprite_ ? static_cast<const void*>(soon->sprite_) : static_cast<const void*>(soon->image_));
+    Walk& w = walk();
+    ++w.serial;
+    w.on = true;
+    const size_t n = list.size();
+    size_t kept = 0, next = 0;
+    // Also when an event throws: the players not yet reached stay listed, in order.
+    struct Close {
+        std::vector<Animator*>& list;
+        size_t& kept;
+        size_t& next;
+        ~Close() {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(next));
+            walk().on = false;
         }
-        Animator* a = snapshot[i];
-        if (a->active()) a->advance(dt, real);
+    } close{list, kept, next};
+    const float dt = Time::delta_time(), real = Time::unscaled_delta_time();
+    for (; next < n;) {
+        const size_t i = next++;
+        if (i + kFetchAhead < n) list[i + kFetchAhead]->fetch_state();
+        if (i + kFetchAhead / 2 < n) list[i + kFetchAhead / 2]->fetch_targets();
+        Animator* a = list[i];
+        const bool was_active = a->changed_ == w.serial ? a->active_at_start_ : a->active_;
+        if (!was_active) {
+            if (a->pushed_ != w.serial) a->listed_ = false;
+            continue;
+        }
+        list[kept++] = a;
+        if (a->active_) a->advance(dt, real);
+    }
+}
+
+void Animator::fetch_state() const {
+    // What a step reads of the player itself spans its first two lines or so.
+    const char* p = reinterpret_cast<const char*>(this);
+    fetch(p);
+    fetch(p + 64);
+}
+
+void Animator::fetch_targets() const {
+    // Fetched a while ago by fetch_state, so reading where it points costs little.
+    const Object& o = object();
+    fetch(&o.anim_offset);
+    fetch(&o.anim_rotation);
+    if (sprite_) {
+        fetch(&sprite_->sprite);
+        fetch(&sprite_->anim_color);
+    } else if (image_) {
+        fetch(&image_->sprite);
+        fetch(&image_->anim_color);
     }
 }
 
@@ -250,10 +286,25 @@ Animator::~Animator() {
     }
 }
 
+void Animator::note_change() {
+    const Walk& w = walk();
+    if (w.on && changed_ != w.serial) {
+        changed_ = w.serial;
+        active_at_start_ = active_;
+    }
+}
+
 void Animator::on_activated() {
-    if (!listed_) {
+    note_change();
+    const Walk& w = walk();
+    // Still listed from before a step that has yet to reach it and will drop it then, as it was
+    // stopped when the step began: it joins at the end, as an unlisted player does. (Once the
+    // step has dropped it, it is no longer listed; one it kept was playing when it began.)
+    const bool dropped_ahead = w.on && listed_ && pushed_ != w.serial && !active_at_start_;
+    if (!listed_ || dropped_ahead) {
         playing().push_back(this);
         listed_ = true;
+        if (w.on) pushed_ = w.serial;
     }
     active_ = true;
     find_targets();
@@ -263,7 +314,10 @@ void Animator::on_activated() {
     if (controller) play(controller->default_state);
 }
 
-void Animator::on_deactivated() { active_ = false; }
+void Animator::on_deactivated() {
+    note_change();
+    active_ = false;
+}
 
 void Animator::play(std::string_view state) {
     if (!controller) return;
