@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/call_log.h"
+#include "platform/collider.h"
 #include "platform/graphics.h"
 #include "support/engine_fixture.h"
 
@@ -279,6 +280,19 @@ TEST_F(Bookkeeping, LookupsByTypeAnswerAsACastWould) {
     Object* copy = Engine::instantiate(t, {0, 0, 0});
     EXPECT_EQ(copy->get<Base>(), copy->components()[1].get());
     EXPECT_EQ(copy->get<Other>(), copy->components()[0].get());
+    // Past the components whose classes an object keeps at hand, lookups go on as before.
+    Object* crowded = Engine::create("e");
+    for (int i = 0; i < 7; ++i) crowded->add<Other>();
+    auto* last = crowded->add<Derived>();
+    crowded->add<Sprite>();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE("crowded, pass " + std::to_string(pass));
+        EXPECT_EQ(crowded->get<Base>(), last);
+        EXPECT_EQ(crowded->get<Derived>(), last);
+        EXPECT_EQ(crowded->get<Other>(), crowded->components()[0].get());
+        EXPECT_EQ(crowded->get<Sprite>(), crowded->components()[8].get());
+        EXPECT_EQ(crowded->get<Collider>(), nullptr);
+    }
 }
 
 }  // namespace
