@@ -21,8 +21,15 @@ std::map<std::string, std::shared_ptr<const AnimationController>, std::less<>>& 
     static std::map<std::string, std::shared_ptr<const AnimationController>, std::less<>> m;
     return m;
 }
-std::vector<Animator*>& playing() {
-    static std::vector<Animator*> v;
+// Each playing animator with where its step will write, so the walk can ask for those lines
+// early without first reading the animator (a hint only: a stale one costs a wasted fetch).
+struct Playing {
+    Animator* animator;
+    const void* object;
+    const void* look;
+};
+std::vector<Playing>& playing() {
+    static std::vector<Playing> v;
     return v;
 }
 // The step under way, if one is: events it fires may start and stop players meanwhile.
@@ -213,10 +220,10 @@ std::shared_ptr<const AnimationController> Animations::get(std::string_view name
 void Animations::add(std::shared_ptr<const AnimationController> c) { library()[c->name] = std::move(c); }
 
 namespace {
-// The walks over the playing animators reach each one, its object and its drawing component
-// through pointers into a crowd far larger than the cache: they ask for the ones a few places
+// The walk over the playing animators reaches each one, its object and its drawing component
+// through pointers into a crowd far larger than the cache: it asks for the ones a few places
 // ahead while working on this one, so the waits overlap.
-constexpr size_t kFetchAhead = 16;
+constexpr size_t kFetchAhead = 12;
 inline void fetch(const void* p) { __builtin_prefetch(p); }
 }  // namespace
 
@@ -233,57 +240,46 @@ void Animations::step() {
     size_t kept = 0, next = 0;
     // Also when an event throws: the players not yet reached stay listed, in order.
     struct Close {
-        std::vector<Animator*>& list;
+        std::vector<Playing>& list;
         size_t& kept;
         size_t& next;
         ~Close() {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(next));
+            for (size_t j = kept; j < list.size(); ++j)
+                if (Animator* a = list[j].animator) a->slot_ = static_cast<uint32_t>(j);
             walk().on = false;
         }
     } close{list, kept, next};
     const float dt = Time::delta_time(), real = Time::unscaled_delta_time();
     for (; next < n;) {
         const size_t i = next++;
-        if (i + kFetchAhead < n) list[i + kFetchAhead]->fetch_state();
-        if (i + kFetchAhead / 2 < n) list[i + kFetchAhead / 2]->fetch_targets();
-        Animator* a = list[i];
+        if (i + kFetchAhead < n) {
+            const Playing& soon = list[i + kFetchAhead];
+            // What a step reads of the player itself spans its first two lines or so.
+            fetch(soon.animator);
+            fetch(reinterpret_cast<const char*>(soon.animator) + 64);
+            fetch(soon.object);
+            fetch(soon.look);
+        }
+        const Playing p = list[i];
+        Animator* a = p.animator;
+        if (!a) continue;  // destroyed
         const bool was_active = a->changed_ == w.serial ? a->active_at_start_ : a->active_;
         if (!was_active) {
             if (a->pushed_ != w.serial) a->listed_ = false;
             continue;
         }
-        list[kept++] = a;
+        a->slot_ = static_cast<uint32_t>(kept);
+        list[kept++] = p;
         if (a->active_) a->advance(dt, real);
-    }
-}
-
-void Animator::fetch_state() const {
-    // What a step reads of the player itself spans its first two lines or so.
-    const char* p = reinterpret_cast<const char*>(this);
-    fetch(p);
-    fetch(p + 64);
-}
-
-void Animator::fetch_targets() const {
-    // Fetched a while ago by fetch_state, so reading where it points costs little.
-    const Object& o = object();
-    fetch(&o.anim_offset);
-    fetch(&o.anim_rotation);
-    if (sprite_) {
-        fetch(&sprite_->sprite);
-        fetch(&sprite_->anim_color);
-    } else if (image_) {
-        fetch(&image_->sprite);
-        fetch(&image_->anim_color);
     }
 }
 
 Animator::~Animator() {
     active_ = false;
-    if (listed_) {
-        auto& list = playing();
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    // Its place is left empty for the next step to drop: a scene of thousands going down must not
+    // search the list once for each.
+    if (listed_) playing()[slot_].animator = nullptr;
 }
 
 void Animator::note_change() {
@@ -301,13 +297,18 @@ void Animator::on_activated() {
     // stopped when the step began: it joins at the end, as an unlisted player does. (Once the
     // step has dropped it, it is no longer listed; one it kept was playing when it began.)
     const bool dropped_ahead = w.on && listed_ && pushed_ != w.serial && !active_at_start_;
+    active_ = true;
+    find_targets();
     if (!listed_ || dropped_ahead) {
-        playing().push_back(this);
+        const void* look = sprite_ ? static_cast<const void*>(&sprite_->anim_color)
+                           : image_ ? static_cast<const void*>(&image_->anim_color)
+                           : text_  ? static_cast<const void*>(&text_->anim_color)
+                                    : nullptr;
+        slot_ = static_cast<uint32_t>(playing().size());
+        playing().push_back({this, &object().anim_offset, look});
         listed_ = true;
         if (w.on) pushed_ = w.serial;
     }
-    active_ = true;
-    find_targets();
     // Bound while the object is at hand, as it is now: a step with an event then finds the
     // bindings ready, and a fresh instance makes its lists here rather than mid-tick.
     if (controller && (bound_for_ != controller.get() || bound_components_ != object().components().size())) bind_events();

@@ -75,9 +75,6 @@ public:
     bool active() const { return active_; }
 
 private:
-    // Asks the cache for what a step will read of this player, and then of what it animates.
-    void fetch_state() const;
-    void fetch_targets() const;
     void apply();
     void find_targets();
     void fire(float from, float to, bool inclusive_end);
@@ -92,6 +89,7 @@ private:
     // In the list of playing animators; a stopped one leaves it at the next step, so pooled
     // objects that come and go by the thousand cost no search of the list.
     bool listed_ = false;
+    uint32_t slot_ = 0;  // its place in that list while listed
     // For the step under way (by its number): whether this player was playing when it began
     // (once it changed since), and whether the step listed it anew.
     bool active_at_start_ = false;

@@ -284,6 +284,17 @@ TEST_F(Animated, PlayersStartedAndStoppedByEventsKeepTheStepsOrder) {
     EXPECT_EQ(step(), (Lines{"A", "B", "C", "F", "D"}));
     by_name["E"]->set_active(true);
     EXPECT_EQ(step(), (Lines{"A", "B", "C", "F", "D", "E"}));
+    Engine::destroy(by_name["C"]);  // gone at the end of this tick
+    EXPECT_EQ(step(), (Lines{"A", "B", "C", "F", "D", "E"}));
+    Object* g = Engine::create("G");
+    g->add<Listener>(&events, [&](Listener&, std::string_view) { order.push_back("G"); });
+    g->add<Animator>()->controller = Animations::get("ticker");
+    g->set_active(false);
+    g->set_active(true);
+    by_name["A"]->set_active(false);
+    EXPECT_EQ(step(), (Lines{"B", "F", "D", "E", "G"}));
+    by_name["A"]->set_active(true);
+    EXPECT_EQ(step(), (Lines{"B", "F", "D", "E", "G", "A"}));
 }
 
 TEST_F(Animated, PlayingRestartsAStateAndUnknownStatesAreReported) {
