@@ -143,10 +143,23 @@ void BM_StressBattle(benchmark::State& state) {
     Volley volley(2000 * monsters_total / 600);
     // Warm-up: 25 s of this battle, until the pools of the shots and hit effects and the lists of
     // hits and routines have grown to what the crowd needs at its busiest.
-    for (int i = 0; i < 2500; ++i) {
-        volley.top_up();
-        Runner::step();
-    }
+    const auto play = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            volley.top_up();
+            Runner::step();
+        }
+    };
+    play(2500);
+    // The sparks and shots of a crowd this large still reach a new peak now and then, and a pool
+    // that runs dry makes an instance in the middle of a tick. As a level would preload what it
+    // needs, every pool that recycles is topped up to a quarter more than the most it has had in
+    // use at once (what it has made), then the battle settles again.
+    std::vector<std::pair<const Object*, int>> spares;
+    for (const auto& [key, pool] : SmartPool::Instance()->pools)
+        if (const Object* templ = pool->template_.get(); templ && pool->container && !pool->inactive.empty())
+            spares.emplace_back(templ, static_cast<int>(pool->inactive.size()) + pool->container->child_count() / 4 + 16);
+    for (const auto& [templ, count] : spares) SmartPool::Preload(templ, count);
+    play(100);
 
     std::vector<double> seconds;
     seconds.reserve(100000);

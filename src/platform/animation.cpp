@@ -21,9 +21,25 @@ std::map<std::string, std::shared_ptr<const AnimationController>, std::less<>>& 
     static std::map<std::string, std::shared_ptr<const AnimationController>, std::less<>> m;
     return m;
 }
-std::vector<Animator*>& playing() {
-    static std::vector<Animator*> v;
+// Each playing animator with where its step will write, so the walk can ask for those lines
+// early without first reading the animator (a hint only: a stale one costs a wasted fetch).
+struct Playing {
+    Animator* animator;
+    const void* object;
+    const void* look;
+};
+std::vector<Playing>& playing() {
+    static std::vector<Playing> v;
     return v;
+}
+// The step under way, if one is: events it fires may start and stop players meanwhile.
+struct Walk {
+    uint64_t serial = 0;
+    bool on = false;
+};
+Walk& walk() {
+    static Walk w;
+    return w;
 }
 
 // Sane bounds of what a clip animates: a clip of ten minutes, an offset across a wide canvas (UI
@@ -203,43 +219,106 @@ std::shared_ptr<const AnimationController> Animations::get(std::string_view name
 
 void Animations::add(std::shared_ptr<const AnimationController> c) { library()[c->name] = std::move(c); }
 
+namespace {
+// The walk over the playing animators reaches each one, its object and its drawing component
+// through pointers into a crowd far larger than the cache: it asks for the ones a few places
+// ahead while working on this one, so the waits overlap.
+constexpr size_t kFetchAhead = 12;
+inline void fetch(const void* p) { __builtin_prefetch(p); }
+}  // namespace
+
+// One pass over the list both advances the players and drops the ones that were stopped when the
+// step began, keeping the order of the rest; players started meanwhile wait at the end for the
+// next step. A player's flag may change under the walk, so each one remembers what it was when
+// the step began, the first time it changes.
 void Animations::step() {
     auto& list = playing();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](Animator* a) {
-                                  if (a->active_) return false;
-                                  a->listed_ = false;
-                                  return true;
-                              }),
-               list.end());
-    // Events may activate or deactivate animators while we walk; walk a snapshot (its capacity is
-    // kept, so this allocates nothing once warm) and skip the ones that stopped meanwhile.
-    static std::vector<Animator*> snapshot;
-    snapshot.assign(list.begin(), list.end());
-    float dt = Time::delta_time(), real = Time::unscaled_delta_time();
-    for (Animator* a : snapshot)
-        if (a->active()) a->advance(dt, real);
+    Walk& w = walk();
+    ++w.serial;
+    w.on = true;
+    const size_t n = list.size();
+    size_t kept = 0, next = 0;
+    // Also when an event throws: the players not yet reached stay listed, in order.
+    struct Close {
+        std::vector<Playing>& list;
+        size_t& kept;
+        size_t& next;
+        ~Close() {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(next));
+            for (size_t j = kept; j < list.size(); ++j)
+                if (Animator* a = list[j].animator) a->slot_ = static_cast<uint32_t>(j);
+            walk().on = false;
+        }
+    } close{list, kept, next};
+    const float dt = Time::delta_time(), real = Time::unscaled_delta_time();
+    for (; next < n;) {
+        const size_t i = next++;
+        if (i + kFetchAhead < n) {
+            const Playing& soon = list[i + kFetchAhead];
+            // What a step reads of the player itself spans its first two lines or so.
+            fetch(soon.animator);
+            fetch(reinterpret_cast<const char*>(soon.animator) + 64);
+            fetch(soon.object);
+            fetch(soon.look);
+        }
+        const Playing p = list[i];
+        Animator* a = p.animator;
+        if (!a) continue;  // destroyed
+        const bool was_active = a->changed_ == w.serial ? a->active_at_start_ : a->active_;
+        if (!was_active) {
+            if (a->pushed_ != w.serial) a->listed_ = false;
+            continue;
+        }
+        a->slot_ = static_cast<uint32_t>(kept);
+        list[kept++] = p;
+        if (a->active_) a->advance(dt, real);
+    }
 }
 
 Animator::~Animator() {
     active_ = false;
-    if (listed_) {
-        auto& list = playing();
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    // Its place is left empty for the next step to drop: a scene of thousands going down must not
+    // search the list once for each.
+    if (listed_) playing()[slot_].animator = nullptr;
+}
+
+void Animator::note_change() {
+    const Walk& w = walk();
+    if (w.on && changed_ != w.serial) {
+        changed_ = w.serial;
+        active_at_start_ = active_;
     }
 }
 
 void Animator::on_activated() {
-    if (!listed_) {
-        playing().push_back(this);
-        listed_ = true;
-    }
+    note_change();
+    const Walk& w = walk();
+    // Still listed from before a step that has yet to reach it and will drop it then, as it was
+    // stopped when the step began: it joins at the end, as an unlisted player does. (Once the
+    // step has dropped it, it is no longer listed; one it kept was playing when it began.)
+    const bool dropped_ahead = w.on && listed_ && pushed_ != w.serial && !active_at_start_;
     active_ = true;
     find_targets();
+    if (!listed_ || dropped_ahead) {
+        const void* look = sprite_ ? static_cast<const void*>(&sprite_->anim_color)
+                           : image_ ? static_cast<const void*>(&image_->anim_color)
+                           : text_  ? static_cast<const void*>(&text_->anim_color)
+                                    : nullptr;
+        slot_ = static_cast<uint32_t>(playing().size());
+        playing().push_back({this, &object().anim_offset, look});
+        listed_ = true;
+        if (w.on) pushed_ = w.serial;
+    }
+    // Bound while the object is at hand, as it is now: a step with an event then finds the
+    // bindings ready, and a fresh instance makes its lists here rather than mid-tick.
+    if (controller && (bound_for_ != controller.get() || bound_components_ != object().components().size())) bind_events();
     if (controller) play(controller->default_state);
 }
 
-void Animator::on_deactivated() { active_ = false; }
+void Animator::on_deactivated() {
+    note_change();
+    active_ = false;
+}
 
 void Animator::play(std::string_view state) {
     if (!controller) return;
@@ -284,16 +363,20 @@ void Animator::bind_events() {
 }
 
 void Animator::fire(float from, float to, bool inclusive_end) {
-    Object& o = object();
     const AnimationClip* clip = clip_;
+    // Most steps hold no event: the clip's times, shared by every player of it, tell so without
+    // touching the object or the bindings.
+    const auto within = [&](float t) { return t >= from && (inclusive_end ? t <= to : t < to); };
+    if (std::none_of(clip->events.begin(), clip->events.end(), [&](const AnimationClip::Event& e) { return within(e.t); }))
+        return;
+    Object& o = object();
     // A clip kept from a controller that has since been swapped has no bindings: messages only.
     const bool own = controller && clip >= controller->states.data() && clip < controller->states.data() + controller->states.size();
     if (own && (bound_for_ != controller.get() || bound_components_ != o.components().size())) bind_events();
     size_t event = own ? clip_events_[static_cast<size_t>(clip - controller->states.data())] : 0;
     for (auto& e : clip->events) {
         const size_t k = event++;
-        bool in = e.t >= from && (inclusive_end ? e.t <= to : e.t < to);
-        if (!in) continue;
+        if (!within(e.t)) continue;
         const uint32_t first = own ? event_bindings_[k] : 0, end = own ? event_bindings_[k + 1] : 0;
         if (first == end) {
             o.send_message(e.name);

@@ -89,6 +89,12 @@ private:
     // In the list of playing animators; a stopped one leaves it at the next step, so pooled
     // objects that come and go by the thousand cost no search of the list.
     bool listed_ = false;
+    uint32_t slot_ = 0;  // its place in that list while listed
+    // For the step under way (by its number): whether this player was playing when it began
+    // (once it changed since), and whether the step listed it anew.
+    bool active_at_start_ = false;
+    uint64_t changed_ = 0, pushed_ = 0;
+    void note_change();
     // What the clips drive, found when the object is shown (components are never removed).
     Sprite* sprite_ = nullptr;
     Image* image_ = nullptr;

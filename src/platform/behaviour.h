@@ -21,7 +21,9 @@ public:
     virtual void awake() {}       // creation: once, the first time the object is active
     virtual void on_enable() {}   // each time it becomes active and enabled
     virtual void start() {}       // once, before its first update
-    virtual void update() {}      // every tick while active and enabled
+    // Every tick while active and enabled. The default does nothing and tells the engine so,
+    // which then stops calling it: an override must not call it.
+    virtual void update();
     virtual void on_disable() {}  // each time it stops being active and enabled
     virtual void on_destroy() {}
     // The operation an animation event of this name calls on this behaviour, or nullptr for an
@@ -72,6 +74,7 @@ private:
     bool awakened_ = false;
     bool started_ = false;
     bool live_ = false;              // on_enable ran and on_disable has not
+    bool quiet_ = false;             // its update is the default one, which does nothing
     uint64_t enabled_tick_ = 0;      // the tick in which it was enabled: no update in that tick
     // The engine's bookkeeping (engine_state.h): the place in the behaviour list and the chains of
     // this behaviour's routine and delayed-call records.

@@ -41,12 +41,18 @@ bool settle_after_resume(RoutineRecord& r) {
 
 Behaviour::~Behaviour() { Bookkeeping::unlist(this); }
 
+// The class did not override update, and never will for this behaviour.
+void Behaviour::update() { Bookkeeping::set_quiet(this); }
+
 void Bookkeeping::list(Behaviour* b) {
     auto& s = S();
     b->list_index_ = static_cast<uint32_t>(s.behaviours.size());
     s.behaviours.push_back(b);
-    if (s.live_bits.size() * 64 < s.behaviours.size()) s.live_bits.push_back(0);
-    set_live(b, b->live_);
+    if (s.start_bits.size() * 64 < s.behaviours.size()) {
+        s.start_bits.push_back(0);
+        s.update_bits.push_back(0);
+    }
+    refresh_bits(b);
 }
 
 void Bookkeeping::unlist(Behaviour* b) {
@@ -72,10 +78,12 @@ void Bookkeeping::unlist(Behaviour* b) {
 
 void Bookkeeping::reindex_behaviours() {
     auto& s = S();
-    s.live_bits.assign((s.behaviours.size() + 63) / 64, 0);
+    const size_t words = (s.behaviours.size() + 63) / 64;
+    s.start_bits.assign(words, 0);
+    s.update_bits.assign(words, 0);
     for (size_t i = 0; i < s.behaviours.size(); ++i) {
         s.behaviours[i]->list_index_ = static_cast<uint32_t>(i);
-        set_live(s.behaviours[i], s.behaviours[i]->live_);
+        refresh_bits(s.behaviours[i]);
     }
 }
 
@@ -221,31 +229,38 @@ bool Behaviour::is_invoking(std::string_view name) const {
 namespace {
 
 // Coroutine frames are recycled by size class, so warm routines cost no heap allocation. A class
-// that runs dry gets a block of frames at once: a crowd that reaches a new peak of waiting
-// routines (every monster flashing from the same volley) then costs one allocation, not one per
-// routine.
+// that runs dry gets a block of frames at once, as many as it has made so far (64 at least): a
+// crowd that reaches a new peak of waiting routines (every monster flashing from the same volley)
+// then costs one allocation, not one per routine, and the peak has to double before it costs
+// another.
 struct FramePool {
     static constexpr size_t kClass = 64;
     static constexpr size_t kBlock = 64;
-    std::vector<std::vector<void*>> free_lists;
+    struct SizeClass {
+        std::vector<void*> free;
+        size_t made = 0;
+    };
+    std::vector<SizeClass> classes;
+    SizeClass& of(size_t size) {
+        const size_t c = (size + kClass - 1) / kClass;
+        if (c >= classes.size()) classes.resize(c + 1);
+        return classes[c];
+    }
     void* get(size_t size) {
-        size_t c = (size + kClass - 1) / kClass;
-        if (c >= free_lists.size()) free_lists.resize(c + 1);
-        auto& list = free_lists[c];
-        if (list.empty()) {
-            list.reserve(list.capacity() + kBlock);
-            auto* block = static_cast<char*>(::operator new(kBlock * c * kClass));
-            for (size_t i = kBlock; i-- > 0;) list.push_back(block + i * c * kClass);
+        const size_t c = (size + kClass - 1) / kClass;
+        SizeClass& sc = of(size);
+        if (sc.free.empty()) {
+            const size_t block = std::max(kBlock, sc.made);
+            sc.free.reserve(sc.made + block);
+            auto* mem = static_cast<char*>(::operator new(block * c * kClass));
+            for (size_t i = block; i-- > 0;) sc.free.push_back(mem + i * c * kClass);
+            sc.made += block;
         }
-        void* p = list.back();
-        list.pop_back();
+        void* p = sc.free.back();
+        sc.free.pop_back();
         return p;
     }
-    void put(void* p, size_t size) {
-        size_t c = (size + kClass - 1) / kClass;
-        if (c >= free_lists.size()) free_lists.resize(c + 1);
-        free_lists[c].push_back(p);
-    }
+    void put(void* p, size_t size) { of(size).free.push_back(p); }
 };
 
 FramePool& frames() {

@@ -34,6 +34,7 @@ public:
     void on_activated() override;
     void on_deactivated() override;
     void on_transform_changed() override;
+    bool follows_transform() const override { return true; }
 
 private:
     void sync();

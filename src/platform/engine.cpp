@@ -49,14 +49,14 @@ void Engine::tick(const InputEvents& input) {
 
     // Start steps still due (behaviours enabled in an earlier tick).
     const uint64_t now = s.tick;
-    Bookkeeping::for_each_live([now](Behaviour* b) {
+    Bookkeeping::for_each_in(s.start_bits, [now](Behaviour* b) {
         if (!b->started_ && b->enabled_tick_ < now) {
-            b->started_ = true;
+            Bookkeeping::set_started(b);
             b->start();
         }
     });
     // Updates run at time scale 0 too; only game time stands still.
-    Bookkeeping::for_each_live([now](Behaviour* b) {
+    Bookkeeping::for_each_in(s.update_bits, [now](Behaviour* b) {
         if (b->started_ && b->enabled_tick_ < now) b->update();
     });
     run_due_invokes();
@@ -112,7 +112,8 @@ void Engine::reset() {
     s.invokes.clear();
     s.pending_destroy.clear();
     s.behaviours.clear();
-    s.live_bits.clear();
+    s.start_bits.clear();
+    s.update_bits.clear();
     s.behaviours_dirty = s.behaviours_unsorted = false;
     s.routines_dirty = s.invokes_dirty = false;
     s.scenes.clear();

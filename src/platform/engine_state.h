@@ -46,9 +46,12 @@ struct State {
     std::vector<Object*> roots;
     std::vector<Object*> templates;
     std::vector<Behaviour*> behaviours;  // creation order; nullptr once destroyed
-    // One bit per entry of behaviours, set while it is live, so the tick's walks skip the idle
-    // crowd of a pool a word at a time.
-    std::vector<uint64_t> live_bits;
+    // One bit per entry of behaviours for each of the tick's walks, so they skip a word at a
+    // time what they have nothing to do for: the start walk sees live behaviours not yet
+    // started, the update walk live ones whose update is not the empty default (a crowd of
+    // pooled effects that only wait for their clip's end costs it nothing).
+    std::vector<uint64_t> start_bits;
+    std::vector<uint64_t> update_bits;
     bool behaviours_dirty = false;
     bool behaviours_unsorted = false;  // a behaviour went onto an object older than the last one's
     std::vector<RoutineRecord> routines;
@@ -84,16 +87,33 @@ inline State& S() {
 
 // The per-behaviour side of the lists above (behaviours.cpp).
 struct Bookkeeping {
-    // Keeps a behaviour's live flag and its bit in live_bits together.
+    // Keeps a behaviour's live flag and its bits in the walks' sets together.
     static void set_live(Behaviour* b, bool live) {
         b->live_ = live;
-        uint32_t i = b->list_index_;
+        refresh_bits(b);
+    }
+    static void set_started(Behaviour* b) {
+        b->started_ = true;
+        refresh_bits(b);
+    }
+    // Its update is the empty default: the update walk leaves it out from now on.
+    static void set_quiet(Behaviour* b) {
+        b->quiet_ = true;
+        refresh_bits(b);
+    }
+    static void refresh_bits(Behaviour* b) {
+        const uint32_t i = b->list_index_;
         if (i == kNoRecord) return;
-        uint64_t bit = uint64_t{1} << (i % 64);
-        if (live)
-            S().live_bits[i / 64] |= bit;
-        else
-            S().live_bits[i / 64] &= ~bit;
+        auto& s = S();
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        const auto put = [&](std::vector<uint64_t>& bits, bool on) {
+            if (on)
+                bits[i / 64] |= bit;
+            else
+                bits[i / 64] &= ~bit;
+        };
+        put(s.start_bits, b->live_ && !b->started_);
+        put(s.update_bits, b->live_ && !b->quiet_);
     }
     // Puts a behaviour at the end of the behaviour list.
     static void list(Behaviour* b);
@@ -104,13 +124,14 @@ struct Bookkeeping {
     // Drop the ended records and thread the chains anew, in one pass each.
     static void compact_routines();
     static void compact_invokes();
-    // Calls f(b) for each live behaviour, in list order. Entries that go live meanwhile are left
-    // for the next tick, as their enable tick bars them from this one anyway.
+    // Calls f(b) for each behaviour of the set, in list order. Entries that join the set
+    // meanwhile in a word already read are left for the next tick, as their enable tick bars
+    // them from this one anyway; f checks what it needs of the others.
     template <class F>
-    static void for_each_live(F&& f) {
+    static void for_each_in(const std::vector<uint64_t>& set, F&& f) {
         auto& s = S();
-        for (size_t w = 0; w < s.live_bits.size(); ++w)
-            for (uint64_t bits = s.live_bits[w]; bits; bits &= bits - 1) {
+        for (size_t w = 0; w < set.size(); ++w)
+            for (uint64_t bits = set[w]; bits; bits &= bits - 1) {
                 Behaviour* b = s.behaviours[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
                 if (b && b->live_) f(b);
             }

@@ -70,6 +70,9 @@ public:
     virtual void on_activated() {}
     virtual void on_deactivated() {}
     virtual void on_transform_changed() {}
+    // True for a class whose on_transform_changed does something: objects without one in their
+    // subtree then skip the call when they move, and so do their children.
+    virtual bool follows_transform() const { return false; }
 
 private:
     Object* owner_ = nullptr;
@@ -89,6 +92,20 @@ namespace detail {
 uint32_t component_class_id(const Component& c);
 }  // namespace detail
 
+namespace detail {
+// By class id, what a cast to T answers: 0 not yet asked, 1 is a T, -1 is not.
+template <class T>
+std::vector<int8_t>& known_casts() {
+    static std::vector<int8_t> known;
+    return known;
+}
+template <class T>
+int8_t known_cast(uint32_t id) {
+    const auto& known = known_casts<T>();
+    return id < known.size() ? known[id] : 0;
+}
+}  // namespace detail
+
 // dynamic_cast<T*> for components, answered once per (concrete class, T) and remembered: lookups
 // on the battle's hot paths then cost a table read.
 template <class T>
@@ -97,14 +114,14 @@ const T* component_cast(const Component* c) {
     if constexpr (std::is_same_v<T, Behaviour>) {
         return c->behaviour_;
     } else {
-        static std::vector<int8_t> known;  // by class id: 0 not yet asked, 1 is a T, -1 is not
         const uint32_t id = c->class_id_;
-        if (id < known.size() && known[id] != 0) {
-            if (known[id] < 0) return nullptr;
+        if (const int8_t k = detail::known_cast<T>(id); k != 0) {
+            if (k < 0) return nullptr;
             if constexpr (std::is_base_of_v<Component, T>) return static_cast<const T*>(c);
         }
         const T* t = dynamic_cast<const T*>(c);
         if (id != 0) {
+            auto& known = detail::known_casts<T>();
             if (id >= known.size()) known.resize(id + 1, 0);
             known[id] = t ? 1 : -1;
         }
@@ -146,8 +163,18 @@ public:
 };
 
 class Object {
+    // First and together, the fields a tick reads and writes most: placement, activation and the
+    // animation player's offsets below, so that a crowd's walk touches one line of each object.
+    Vec3 local_position_{};
+    float local_rotation_ = 0;
+    Vec3 local_scale_{1, 1, 1};
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;
+    bool is_template_ = false;
+    bool pending_destroy_ = false;
+    Object* parent_ = nullptr;
+
 public:
-    std::string name;
 
     // --- transform: local position (world units, or canvas units for UI), rotation about z in
     // degrees, scale. World values derive from the parents.
@@ -170,6 +197,8 @@ public:
     Vec2 anim_offset{0, 0};
     Vec2 anim_scale{1, 1};
     float anim_rotation = 0;
+
+    std::string name;
 
     // --- hierarchy
     Object* parent() const { return parent_; }
@@ -199,8 +228,19 @@ public:
     }
     template <class T>
     T* get() const {
-        for (auto& c : components_)
-            if (T* t = component_cast<T>(c.get())) return t;
+        for (size_t i = 0; i < components_.size(); ++i) {
+            // The first components' classes are kept here, so a search by type passes over the
+            // ones of other classes without reaching into them.
+            if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Behaviour>) {
+                if (i < kKeptClasses) {
+                    if (const int8_t k = detail::known_cast<T>(classes_[i]); k != 0) {
+                        if (k > 0) return static_cast<T*>(components_[i].get());
+                        continue;
+                    }
+                }
+            }
+            if (T* t = component_cast<T>(components_[i].get())) return t;
+        }
         return nullptr;
     }
     template <class T>
@@ -241,17 +281,16 @@ private:
     void attach(std::unique_ptr<Component> c);
     void refresh_active_in_hierarchy(bool parent_active);
     void notify_transform_changed();
+    // Adds n to the count of transform-following components of this object and its parents.
+    void count_followers(int n);
 
-    Vec3 local_position_{};
-    float local_rotation_ = 0;
-    Vec3 local_scale_{1, 1, 1};
-    Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    bool active_self_ = true;
-    bool active_in_hierarchy_ = false;
-    bool is_template_ = false;
-    bool pending_destroy_ = false;
+    static constexpr size_t kKeptClasses = 6;
+    uint32_t classes_[kKeptClasses] = {};  // the class ids of the first components, in order
+    // Components that follow the transform: on this object, and on it and all below it.
+    uint32_t own_followers_ = 0;
+    uint32_t followers_ = 0;
     bool survives_ = false;
     uint64_t use_count_ = 0;
     uint32_t slot_ = 0, generation_ = 0;

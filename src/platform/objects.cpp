@@ -57,7 +57,7 @@ Component* CloneMap::map_component(Component* original) const {
     return nullptr;
 }
 
-Object::Object(std::string name_, bool is_template) : name(std::move(name_)), is_template_(is_template) {
+Object::Object(std::string name_, bool is_template) : is_template_(is_template), name(std::move(name_)) {
     slot_ = ObjectRegistry::add(this, generation_);
     creation_order_ = Engine::next_creation_order();
 }
@@ -78,8 +78,13 @@ uint32_t detail::component_class_id(const Component& c) {
 void Object::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     c->class_id_ = detail::component_class_id(*c);
+    if (components_.size() < kKeptClasses) classes_[components_.size()] = c->class_id_;
     c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
     Component* raw = c.get();
+    if (raw->follows_transform()) {
+        ++own_followers_;
+        count_followers(1);
+    }
     components_.push_back(std::move(c));
     Behaviour* b = raw->behaviour_;
     if (b && !is_template_) {
@@ -161,9 +166,17 @@ Vec2 Object::transform_point(Vec2 local) const {
     return parent_ ? parent_->transform_point(p) : p;
 }
 
+// Only colliders follow the transform: a pooled effect or a sprite below a moving object has
+// nothing to tell.
 void Object::notify_transform_changed() {
-    for (auto& c : components_) c->on_transform_changed();
+    if (followers_ == 0) return;
+    if (own_followers_ > 0)
+        for (auto& c : components_) c->on_transform_changed();
     for (Object* ch : children_) ch->notify_transform_changed();
+}
+
+void Object::count_followers(int n) {
+    for (Object* o = this; o; o = o->parent_) o->followers_ = static_cast<uint32_t>(static_cast<int>(o->followers_) + n);
 }
 
 void Object::set_parent(Object* new_parent, bool keep_world) {
@@ -179,7 +192,10 @@ void Object::set_parent(Object* new_parent, bool keep_world) {
     auto& s = S();
     auto& old_list = parent_ ? parent_->children_ : (is_template_ ? s.templates : s.roots);
     old_list.erase(std::remove(old_list.begin(), old_list.end(), this), old_list.end());
+    const int followers = static_cast<int>(followers_);
+    if (parent_) parent_->count_followers(-followers);
     parent_ = new_parent;
+    if (parent_) parent_->count_followers(followers);
     auto& new_list = parent_ ? parent_->children_ : (is_template_ ? s.templates : s.roots);
     new_list.push_back(this);
     if (keep_world) {
@@ -362,6 +378,7 @@ void Engine::destroy_immediately(Object* o) {
         if (b->awakened_) b->on_destroy();
     auto& list = o->parent_ ? o->parent_->children_ : (o->is_template_ ? s.templates : s.roots);
     if (auto it = std::find(list.begin(), list.end(), o); it != list.end()) list.erase(it);
+    if (o->parent_) o->parent_->count_followers(-static_cast<int>(o->followers_));
     delete o;
 }
 

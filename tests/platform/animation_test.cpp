@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,72 @@ TEST_F(Animated, EventsCallTheHandlersBoundOnceByName) {
     EXPECT_EQ(count("bound Dead"), 1) << "the second binding is never reached once the first hides the object";
     EXPECT_EQ(events.size(), 1u);
     EXPECT_GT(second->asked, 0) << "bound when it came";
+}
+
+// A clip that fires one event in every tick, so each tick's log reads the order the players
+// advanced in.
+constexpr const char* kTicker = R"({
+  "default": "tick",
+  "states": {"tick": {"length": 0.05, "loop": true,
+                      "events": [[0.005, "Go"], [0.015, "Go"], [0.025, "Go"], [0.035, "Go"], [0.045, "Go"]]}}
+})";
+
+// Players started and stopped by other players' events, ahead of the walk and behind it, and
+// between ticks: a player stopped when a step begins leaves the list, one that comes back joins at
+// its end and plays from the next step; one stopped and started again within a step or between
+// two keeps its place.
+TEST_F(Animated, PlayersStartedAndStoppedByEventsKeepTheStepsOrder) {
+    Animations::add(Animations::parse("ticker", kTicker, "ticker.json"));
+    std::map<std::string, Object*> by_name;
+    Lines order;
+    bool acting = false;
+    // What each player's event does in the acting tick.
+    const std::map<std::string, std::function<void()>> acts = {
+        {"A", [&] { by_name["C"]->set_active(false); by_name["D"]->set_active(true); }},
+        {"B", [&] { by_name["C"]->set_active(true); }},
+        {"E", [&] { by_name["B"]->set_active(false); }},
+        {"F", [&] { by_name["B"]->set_active(true); }},
+    };
+    for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
+        Object* o = Engine::create(name);
+        o->add<Listener>(&events, [&, n = std::string(name)](Listener&, std::string_view) {
+            order.push_back(n);
+            if (auto it = acts.find(n); acting && it != acts.end()) it->second();
+        });
+        o->add<Animator>()->controller = Animations::get("ticker");
+        o->set_active(false);
+        o->set_active(true);
+        by_name[name] = o;
+    }
+    const auto step = [&] {
+        order.clear();
+        tick(1);
+        return order;
+    };
+    EXPECT_EQ(step(), (Lines{"A", "B", "C", "D", "E", "F"}));
+    by_name["D"]->set_active(false);
+    EXPECT_EQ(step(), (Lines{"A", "B", "C", "E", "F"}));
+    acting = true;
+    EXPECT_EQ(step(), (Lines{"A", "B", "C", "E", "F"})) << "D, shown again meanwhile, plays from the next step";
+    acting = false;
+    EXPECT_EQ(step(), (Lines{"A", "B", "C", "E", "F", "D"}));
+    by_name["A"]->set_active(false);
+    by_name["A"]->set_active(true);
+    by_name["E"]->set_active(false);
+    EXPECT_EQ(step(), (Lines{"A", "B", "C", "F", "D"}));
+    by_name["E"]->set_active(true);
+    EXPECT_EQ(step(), (Lines{"A", "B", "C", "F", "D", "E"}));
+    Engine::destroy(by_name["C"]);  // gone at the end of this tick
+    EXPECT_EQ(step(), (Lines{"A", "B", "C", "F", "D", "E"}));
+    Object* g = Engine::create("G");
+    g->add<Listener>(&events, [&](Listener&, std::string_view) { order.push_back("G"); });
+    g->add<Animator>()->controller = Animations::get("ticker");
+    g->set_active(false);
+    g->set_active(true);
+    by_name["A"]->set_active(false);
+    EXPECT_EQ(step(), (Lines{"B", "F", "D", "E", "G"}));
+    by_name["A"]->set_active(true);
+    EXPECT_EQ(step(), (Lines{"B", "F", "D", "E", "G", "A"}));
 }
 
 TEST_F(Animated, PlayingRestartsAStateAndUnknownStatesAreReported) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/call_log.h"
+#include "platform/collider.h"
 #include "platform/graphics.h"
 #include "support/engine_fixture.h"
 
@@ -152,6 +153,52 @@ TEST_F(Bookkeeping, TheTickUpdatesExactlyTheActiveBehavioursInCreationOrder) {
     }
 }
 
+// Starts, and leaves its update to the default, as a pooled effect that only waits for its clip's
+// end does.
+class StartOnly : public Behaviour {
+public:
+    LW_CLONEABLE(StartOnly)
+    int starts = 0;
+    void start() override { ++starts; }
+};
+
+// Behaviours that keep the default update drop out of the update walk once it has run. The walk
+// must still reach every behaviour with an update of its own, in creation order, also after
+// compaction moved updating ones into the places quiet ones had, and the quiet ones still start,
+// once each, however often they are hidden and shown.
+TEST_F(Bookkeeping, BehavioursWithoutAnUpdateStartOnceAndTheOthersStillUpdateInOrder) {
+    std::vector<int> order;
+    std::vector<Holder*> holders;
+    std::vector<StartOnly*> quiet;
+    auto add_holder = [&](int id) {
+        auto* h = Engine::create("h" + std::to_string(id))->add<Holder>();
+        h->id = id;
+        h->update_order = &order;
+        holders.push_back(h);
+    };
+    for (int i = 0; i < 200; ++i) {
+        if (i % 3 == 0)
+            add_holder(i);
+        else
+            quiet.push_back(Engine::create("q" + std::to_string(i))->add<StartOnly>());
+    }
+    tick(2);
+    for (StartOnly* q : quiet) EXPECT_EQ(q->starts, 1);
+    for (size_t i = 0; i < quiet.size(); i += 2) Engine::destroy(&quiet[i]->object());
+    tick(1);  // the list closes up over the destroyed ones
+    for (int i = 200; i < 260; ++i) add_holder(i);
+    quiet[1]->object().set_active(false);
+    tick(1);
+    quiet[1]->object().set_active(true);
+    tick(1);
+    order.clear();
+    tick(1);
+    std::vector<int> expected;
+    for (Holder* h : holders) expected.push_back(h->id);
+    EXPECT_EQ(order, expected);
+    for (size_t i = 1; i < quiet.size(); i += 2) EXPECT_EQ(quiet[i]->starts, 1) << "quiet behaviour " << i;
+}
+
 // A scene change takes a crowd down whole: every routine frame freed, no call left to run; the
 // object kept across the change keeps what it holds.
 TEST_F(Bookkeeping, ACrowdedSceneGoesDownWithEveryRoutineAndCall) {
@@ -233,6 +280,19 @@ TEST_F(Bookkeeping, LookupsByTypeAnswerAsACastWould) {
     Object* copy = Engine::instantiate(t, {0, 0, 0});
     EXPECT_EQ(copy->get<Base>(), copy->components()[1].get());
     EXPECT_EQ(copy->get<Other>(), copy->components()[0].get());
+    // Past the components whose classes an object keeps at hand, lookups go on as before.
+    Object* crowded = Engine::create("e");
+    for (int i = 0; i < 7; ++i) crowded->add<Other>();
+    auto* last = crowded->add<Derived>();
+    crowded->add<Sprite>();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE("crowded, pass " + std::to_string(pass));
+        EXPECT_EQ(crowded->get<Base>(), last);
+        EXPECT_EQ(crowded->get<Derived>(), last);
+        EXPECT_EQ(crowded->get<Other>(), crowded->components()[0].get());
+        EXPECT_EQ(crowded->get<Sprite>(), crowded->components()[8].get());
+        EXPECT_EQ(crowded->get<Collider>(), nullptr);
+    }
 }
 
 }  // namespace

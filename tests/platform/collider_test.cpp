@@ -97,6 +97,36 @@ TEST_F(Colliders, MovedObjectsAreFoundAtTheirNewPlace) {
     EXPECT_EQ(at({5.3f, -2}, enemy), nullptr);
 }
 
+// A move reaches colliders at any depth below the moved object, also ones added after their
+// parents were made and ones moved under another parent, and no longer the parent they left; a
+// destroyed child leaves its parent as if it had never been there.
+TEST_F(Colliders, CollidersAnywhereBelowAMovedObjectFollowIt) {
+    Object* squad = Engine::create("squad");
+    Object* rank = Engine::create("rank", squad);
+    Object* soldier = Engine::create("soldier", rank);
+    soldier->set_local_position({2, 0, 0});
+    soldier->add<Collider>()->set_layer("enemy");  // added after its parents were made
+    squad->set_position({0, 4, 0});
+    EXPECT_EQ(at({2, 4}, enemy), soldier);
+
+    Object* other = Engine::create("other");
+    other->set_position({10, 0, 0});
+    rank->set_parent(other, false);  // the rank and its soldier now follow the other
+    EXPECT_EQ(at({12, 0}, enemy), soldier);
+    other->set_position({10, -5, 0});
+    EXPECT_EQ(at({12, -5}, enemy), soldier);
+    squad->set_position({0, 0, 0});
+    EXPECT_EQ(at({12, -5}, enemy), soldier);
+
+    Object* guard = Engine::create("guard", other);
+    guard->add<Collider>()->set_layer("enemy");
+    Engine::destroy(rank);
+    tick(1);
+    other->set_position({20, 0, 0});
+    EXPECT_EQ(at({20, 0}, enemy), guard);
+    EXPECT_EQ(at({22, 0}, enemy), nullptr);
+}
+
 TEST_F(Colliders, QueriesSeeOnlyTheirLayers) {
     box("monster", {2, 0}, "enemy");
     box("hero", {1, 0}, "hero");
