@@ -216,5 +216,43 @@ TEST(OwnBlender, RealSpritesDrawTheSameAsSdlDrawsThem) {
     }
 }
 
+// Turned sprites, as a hero's attack wobbles: ours hands SDL the raster already stretched to the
+// drawn size, which must turn and blend to SDL's own pixels at every angle, pivot, mirroring,
+// tint and fractional place, partly off the image, and at the raster's own size, where SDL does
+// not stretch at all.
+TEST(OwnBlender, TurnedSpritesDrawTheSameAsSdlDrawsThem) {
+    const char* looks[] = {"hero_archer", "hero_knight_attack", "monster_grunt", "fx_explosion", "cell"};
+    auto ours = make_offscreen(LASTWALL_SOURCE_ASSETS, 320, 200, true);
+    auto theirs = make_offscreen(LASTWALL_SOURCE_ASSETS, 320, 200, false);
+    ASSERT_TRUE(ours->own_blend());
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-50, 290), size(2, 120), unit(0, 1), angle(-400, 400);
+    for (int frame = 0; frame < 8; ++frame) {
+        for (Renderer* r : {static_cast<Renderer*>(ours.get()), static_cast<Renderer*>(theirs.get())}) {
+            std::mt19937 same = rng;
+            auto draw = [&](const char* look, Rect dst, float degrees, Vec2 pivot, Color tint, bool flip) {
+                r->draw_sprite(look, dst, degrees, pivot, tint, flip);
+            };
+            r->begin_frame(Color::rgba8(30, 40, 50));
+            for (int i = 0; i < 30; ++i) {
+                Color tint = Color::white();
+                if (i % 4 == 1) tint.a = unit(same);
+                if (i % 5 == 2) tint = Color{unit(same), unit(same), 1, 1};
+                const float s = size(same);
+                const Rect dst{pos(same), pos(same), s, s * (0.5f + unit(same))};
+                const Vec2 pivot = i % 3 == 0 ? Vec2{0.5f, 0.5f} : Vec2{unit(same), unit(same)};
+                draw(looks[std::size_t(i) % std::size(looks)], dst, i % 6 == 5 ? 4 * unit(same) - 2 : angle(same), pivot,
+                     tint, i % 3 == 1);
+            }
+            // At the size its raster is kept at, SDL turns the raster itself.
+            draw("cell", {40.5f, 60.25f, 64, 64}, 12.5f, {0.5f, 1}, Color::white(), false);
+            r->end_frame();
+            if (r == theirs.get()) rng = same;
+        }
+        std::string where;
+        EXPECT_EQ(test::differing_pixels(*ours->image(), *theirs->image(), &where), 0) << "frame " << frame << ": " << where;
+    }
+}
+
 }  // namespace
 }  // namespace lw::sdl

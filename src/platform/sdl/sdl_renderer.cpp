@@ -190,6 +190,16 @@ void SdlRenderer::draw_sprite(std::string_view name, Rect dst, float rotation_de
         }
         SDL_RenderCopyF(renderer_.get(), texture, &src, &to);
     } else {
+        // Turned, SDL stretches a whole raster to the drawn size (cut to whole pixels) before
+        // turning it; handed it already stretched, it turns it as it is, with the same pixels.
+        if (image_ && fill == FillMethod::None && rotation_deg != 0) {
+            if (SDL_Texture* sized = sprites_.turnable(*image, int(to.w), int(to.h))) {
+                SDL_SetTextureColorMod(sized, t.r, t.g, t.b);
+                SDL_SetTextureAlphaMod(sized, t.a);
+                texture = sized;
+                src = {0, 0, int(to.w), int(to.h)};
+            }
+        }
         // SDL turns clockwise on screen; ours turns counter-clockwise.
         SDL_RenderCopyExF(renderer_.get(), texture, &src, &to, -double(rotation_deg), &centre,
                           flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
