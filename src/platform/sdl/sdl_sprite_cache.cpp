@@ -215,6 +215,16 @@ BlendSource SpriteCache::blend_source(Raster& r, int w, int h, bool mirrored) {
     return s ? BlendSource{s->pixels.get(), &s->spans, s->layout} : BlendSource{};
 }
 
+BlendSource SpriteCache::turn_source(Raster& r, int w, int h) {
+    SourceLayout layout{};
+    if (offscreen_ != Offscreen::OwnBlend || !r.pixels || !layout_of(*r.pixels, layout)) return {};
+    Stretched* s = sized(r, w, h, false);
+    if (!s || !s->pixels) return {};
+    // SDL stretches into ARGB8888 and turns and blends from there; at its own size it turns the
+    // raster in the raster's layout.
+    return {s->pixels.get(), nullptr, w == r.w && h == r.h ? layout : SourceLayout::Argb, w, h};
+}
+
 SDL_Texture* SpriteCache::turnable(Raster& r, int w, int h) {
     SourceLayout layout{};
     if (offscreen_ != Offscreen::OwnBlend || !r.pixels || !layout_of(*r.pixels, layout) || (w == r.w && h == r.h))

@@ -65,6 +65,10 @@ public:
     // it is. Without it SDL makes that stretched copy, and the surfaces it needs, every draw.
     // nullptr when SDL would not stretch (r is drawn at its own size) or it cannot be made.
     SDL_Texture* turnable(Raster& r, int w, int h);
+    // For our own turn: the whole of r at w x h as SDL turns it (stretched as it stretches it, or
+    // the raster itself at its own size), in ARGB order, with the layout SDL then blends it from;
+    // no pixels when that cannot be made.
+    BlendSource turn_source(Raster& r, int w, int h);
     bool exists(std::string_view name);
     // Marks the start of a frame: rasters drawn in the current frame are never evicted.
     void next_frame() { ++frame_; }
