@@ -51,6 +51,8 @@ TEST(OwnBlender, IsInUseOnThisMachine) {
     auto r = make_offscreen(LASTWALL_SOURCE_ASSETS, 8, 8, true);
     EXPECT_TRUE(r->own_blend());
     EXPECT_FALSE(make_offscreen(LASTWALL_SOURCE_ASSETS, 8, 8, false)->own_blend());
+    EXPECT_TRUE(r->own_turn());
+    EXPECT_FALSE(make_offscreen(LASTWALL_SOURCE_ASSETS, 8, 8, false)->own_turn());
 }
 
 // Random source and destination pixels, every alpha, both source layouts, with and without
@@ -210,6 +212,94 @@ TEST(OwnBlender, RealSpritesDrawTheSameAsSdlDrawsThem) {
                 if (&d == &draws[20]) r->draw_text("Wave 3/5 +120", {0, 80, 320, 40}, TextStyle{});
             }
             r->end_frame();
+        }
+        std::string where;
+        EXPECT_EQ(test::differing_pixels(*ours->image(), *theirs->image(), &where), 0) << "frame " << frame << ": " << where;
+    }
+}
+
+// Our turn against SDL's software renderer turning the same image onto the same picture, over
+// random sizes, angles (tiny ones and ones just off a right angle among them), pivots, mirrorings
+// and places partly or wholly off the picture, from both channel orders.
+TEST(OwnBlender, TurnGivesSdlsPixels) {
+    constexpr int kW = 160, kH = 120;
+    SurfacePtr theirs(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(theirs.get()));
+    ASSERT_TRUE(renderer);
+    std::mt19937 rng(3);
+    auto below = [&rng](int n) { return int(rng() % unsigned(n)); };
+    SurfacePtr turned;
+    int drawn = 0;
+    for (int round = 0; round < 600; ++round) {
+        const Uint32 format = round % 2 ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+        const int w = 2 + below(60), h = 2 + below(60);
+        SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                row_of(*src, y)[x] = (below(3) == 0 ? 0xFF000000u : Uint32(below(256)) << 24) | (rng() & 0xFFFFFF);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) row_of(*theirs, y)[x] = row_of(*ours, y)[x] = rng();
+        TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), src.get()));
+        ASSERT_TRUE(texture);
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+        const double angles[] = {below(200000) / 100.0 - 1000, below(400) / 100.0 - 2, 90 * (below(9) - 4) + 0.01 * (below(3) - 1)};
+        const double degrees = angles[round % 3];
+        const SDL_FRect to{float(below(240) - 60) + float(below(4)) / 4, float(below(200) - 60) + float(below(4)) / 4,
+                           float(w), float(h)};
+        const SDL_FPoint centre = round % 4 == 0 ? SDL_FPoint{float(w) / 2, float(h) / 2}
+                                                 : SDL_FPoint{float(below(101)) / 100 * float(w), float(below(101)) / 100 * float(h)};
+        const bool flip = below(3) == 0;
+        SDL_RenderCopyExF(renderer.get(), texture.get(), nullptr, &to, degrees, &centre, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        SDL_RenderFlush(renderer.get());
+        SourceLayout layout{};
+        ASSERT_TRUE(layout_of(*src, layout));
+        SurfacePtr copy = argb_copy(*src);
+        SDL_Rect placed{};
+        if (!turn_image(*copy, w, h, degrees, centre, flip, turned, placed)) continue;  // a right angle: SDL's own
+        ++drawn;
+        blend_image({turned.get(), nullptr, layout, placed.w, placed.h}, *ours, int(to.x) + placed.x, int(to.y) + placed.y, {});
+        std::string where;
+        ASSERT_EQ(test::differing_pixels(*ours, *theirs, &where), 0)
+            << "round " << round << ": " << w << "x" << h << " at " << to.x << "," << to.y << " turned " << degrees
+            << " about " << centre.x << "," << centre.y << (flip ? " mirrored" : "") << ": " << where;
+    }
+    EXPECT_GT(drawn, 500);
+}
+
+// Turned sprites, as a hero's attack wobbles: ours hands SDL the raster already stretched to the
+// drawn size, which must turn and blend to SDL's own pixels at every angle, pivot, mirroring,
+// tint and fractional place, partly off the image, and at the raster's own size, where SDL does
+// not stretch at all.
+TEST(OwnBlender, TurnedSpritesDrawTheSameAsSdlDrawsThem) {
+    const char* looks[] = {"hero_archer", "hero_knight_attack", "monster_grunt", "fx_explosion", "cell"};
+    auto ours = make_offscreen(LASTWALL_SOURCE_ASSETS, 320, 200, true);
+    auto theirs = make_offscreen(LASTWALL_SOURCE_ASSETS, 320, 200, false);
+    ASSERT_TRUE(ours->own_blend());
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-50, 290), size(2, 120), unit(0, 1), angle(-400, 400);
+    for (int frame = 0; frame < 8; ++frame) {
+        for (Renderer* r : {static_cast<Renderer*>(ours.get()), static_cast<Renderer*>(theirs.get())}) {
+            std::mt19937 same = rng;
+            auto draw = [&](const char* look, Rect dst, float degrees, Vec2 pivot, Color tint, bool flip) {
+                r->draw_sprite(look, dst, degrees, pivot, tint, flip);
+            };
+            r->begin_frame(Color::rgba8(30, 40, 50));
+            for (int i = 0; i < 30; ++i) {
+                Color tint = Color::white();
+                if (i % 4 == 1) tint.a = unit(same);
+                if (i % 5 == 2) tint = Color{unit(same), unit(same), 1, 1};
+                const float s = size(same);
+                const Rect dst{pos(same), pos(same), s, s * (0.5f + unit(same))};
+                const Vec2 pivot = i % 3 == 0 ? Vec2{0.5f, 0.5f} : Vec2{unit(same), unit(same)};
+                draw(looks[std::size_t(i) % std::size(looks)], dst, i % 6 == 5 ? 4 * unit(same) - 2 : angle(same), pivot,
+                     tint, i % 3 == 1);
+            }
+            // At the size its raster is kept at, SDL turns the raster itself.
+            draw("cell", {40.5f, 60.25f, 64, 64}, 12.5f, {0.5f, 1}, Color::white(), false);
+            r->end_frame();
+            if (r == theirs.get()) rng = same;
         }
         std::string where;
         EXPECT_EQ(test::differing_pixels(*ours->image(), *theirs->image(), &where), 0) << "frame " << frame << ": " << where;

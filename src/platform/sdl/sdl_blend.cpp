@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_blend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -25,6 +26,12 @@ constexpr int kBridgedGap = 16;
 constexpr int kCopiedStretch = 16;
 
 Uint32 alpha_of(Uint32 p) { return p >> 24; }
+
+// Repeatable noise for the start-up checks against SDL.
+struct Noise {
+    Uint32 seed;
+    Uint32 operator()() { return seed = seed * 1664525u + 1013904223u; }
+};
 
 const Uint32* row_of(const SDL_Surface& s, int y) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + std::ptrdiff_t(y) * s.pitch);
@@ -365,11 +372,7 @@ bool blender_matches_sdl() {
     static const bool matches = [] {
         constexpr int kW = 256, kH = 48;
         // Every alpha on every row, with clear and opaque stretches between, over random colours.
-        Uint32 seed = 12345;
-        auto next = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return seed;
-        };
+        Noise next{12345};
         const Modulation mods[] = {{}, {255, 255, 255, 128}, {200, 100, 50, 255}, {17, 250, 128, 200}, {0, 0, 0, 1}};
         for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
             SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));
@@ -403,6 +406,116 @@ bool blender_matches_sdl() {
                 for (int y = 0; y < kH; ++y)
                     if (std::memcmp(row_of(*theirs, y), row_of(*ours, y), std::size_t(kW + 3) * 4) != 0) return false;
             }
+        }
+        return true;
+    }();
+    return matches;
+}
+
+bool turn_image(const SDL_Surface& from, int w, int h, double degrees, SDL_FPoint centre, bool flip, SurfacePtr& into,
+                SDL_Rect& placed) {
+    if (w < 2 || h < 2 || w > from.w || h > from.h || !std::isfinite(degrees)) return false;
+    if (degrees / 90 == std::floor(degrees / 90)) return false;
+    const double radians = degrees * (M_PI / 180.0);
+    const double sine = std::sin(radians), cosine = std::cos(radians);
+    // The picture's extent is found from the centres of its corner pixels, not their outer edges.
+    const double cx = centre.x, cy = centre.y;
+    const double xs[4] = {-cx + 0.5, (double(w) - cx) - 0.5, -cx + 0.5, (double(w) - cx) - 0.5};
+    const double ys[4] = {-cy + 0.5, -cy + 0.5, (double(h) - cy) - 0.5, (double(h) - cy) - 0.5};
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (int i = 0; i < 4; ++i) {
+        const double x = xs[i] * cosine - ys[i] * sine, y = xs[i] * sine + ys[i] * cosine;
+        left = std::fmin(left, x);
+        right = std::fmax(right, x);
+        top = std::fmin(top, y);
+        bottom = std::fmax(bottom, y);
+    }
+    const int x0 = int(std::floor(left + cx)), y0 = int(std::floor(top + cy));
+    const int tw = int(std::ceil(right + cx)) - x0, th = int(std::ceil(bottom + cy)) - y0;
+    if (tw <= 0 || th <= 0) return false;
+    if (!into || into->w < tw || into->h < th) {
+        into.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(tw, into ? into->w : 0), std::max(th, into ? into->h : 0), 32,
+                                                  SDL_PIXELFORMAT_ARGB8888));
+        if (!into) return false;
+    }
+    // Sixteen bits of fraction, stepping along a row by whole units: the rounding is SDL's.
+    const int step_x = int(cosine * 65536), step_y = int(-sine * 65536);
+    const int origin_x = int(cx * 65536.0), origin_y = int(cy * 65536.0);
+    constexpr int kHalf = 1 << 15;
+    const int last_x = w - 1, last_y = h - 1;
+    for (int y = 0; y < th; ++y) {
+        const double sx = (x0 + 0.5) - cx, sy = (y0 + y + 0.5) - cy;
+        int ux = int((step_x * sx - step_y * sy) + origin_x - kHalf);
+        int uy = int((step_y * sx + step_x * sy) + origin_y - kHalf);
+        Uint32* out = row_of(*into, y);
+        for (int x = 0; x < tw; ++x, ux += step_x, uy += step_y) {
+            int dx = ux >> 16;
+            const int dy = uy >> 16;
+            if (flip) dx = last_x - dx;
+            if (dx < 0 || dy < 0 || dx >= last_x || dy >= last_y) {
+                out[x] = 0;
+                continue;
+            }
+            const Uint32* top_row = row_of(from, dy) + dx;
+            const Uint32* bottom_row = row_of(from, dy + 1) + dx;
+            Uint32 c00 = top_row[0], c01 = top_row[1], c10 = bottom_row[0], c11 = bottom_row[1];
+            if (flip) {
+                std::swap(c00, c01);
+                std::swap(c10, c11);
+            }
+            const int ex = ux & 0xFFFF, ey = uy & 0xFFFF;
+            Uint32 pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int a0 = int(c00 >> shift & 0xFF), a1 = int(c01 >> shift & 0xFF);
+                const int b0 = int(c10 >> shift & 0xFF), b1 = int(c11 >> shift & 0xFF);
+                const int upper = ((((a1 - a0) * ex) >> 16) + a0) & 0xFF;
+                const int lower = ((((b1 - b0) * ex) >> 16) + b0) & 0xFF;
+                pixel |= Uint32(((((lower - upper) * ey) >> 16) + upper) & 0xFF) << shift;
+            }
+            out[x] = pixel;
+        }
+    }
+    placed = {x0, y0, tw, th};
+    return true;
+}
+
+bool turn_matches_sdl() {
+    static const bool matches = [] {
+        constexpr int kW = 96, kH = 80;
+        Noise noise{777};
+        auto next = [&noise] { return noise() >> 8; };  // the low bits of the noise repeat soonest
+        SurfacePtr theirs(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!theirs || !ours) return false;
+        RendererPtr renderer(SDL_CreateSoftwareRenderer(theirs.get()));
+        if (!renderer) return false;
+        SurfacePtr turned;
+        for (int round = 0; round < 24; ++round) {
+            const int w = 2 + int(next() % 40), h = 2 + int(next() % 40);
+            SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (!src) return false;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) row_of(*src, y)[x] = (next() % 3 == 0 ? 0xFF000000u : next() << 24) | (next() & 0xFFFFFF);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) row_of(*theirs, y)[x] = row_of(*ours, y)[x] = next();
+            TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), src.get()));
+            if (!texture) return false;
+            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+            const double degrees = double(int(next() % 72000)) / 100 - 360;
+            const SDL_FRect to{float(int(next() % 120) - 30) + float(next() % 4) / 4, float(int(next() % 100) - 30) + float(next() % 4) / 4,
+                               float(w), float(h)};
+            const SDL_FPoint centre{float(next() % 100) / 100 * float(w), float(next() % 100) / 100 * float(h)};
+            const bool flip = round % 3 == 1;
+            SDL_RenderCopyExF(renderer.get(), texture.get(), nullptr, &to, degrees, &centre,
+                              flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            SDL_RenderFlush(renderer.get());
+            SDL_Rect placed{};
+            if (turn_image(*src, w, h, degrees, centre, flip, turned, placed))
+                blend_image({turned.get(), nullptr, SourceLayout::Argb, placed.w, placed.h}, *ours, int(to.x) + placed.x,
+                            int(to.y) + placed.y, {});
+            for (int y = 0; y < kH; ++y)
+                if (std::memcmp(row_of(*theirs, y), row_of(*ours, y), std::size_t(kW) * 4) != 0) return false;
         }
         return true;
     }();

@@ -63,6 +63,19 @@ void blend_row_modulated(Uint32* dst, const Uint32* src, int n, Modulation mod);
 // onto's clip rect: what SDL_BlitSurface does with SDL_BLENDMODE_BLEND and the modulation.
 void blend_image(const BlendSource& from, SDL_Surface& onto, int x, int y, Modulation mod);
 
+// SDL's smooth turn of the top-left w x h of from (32-bit, any channel order, which it keeps), as
+// its software renderer makes it before blending it in: turned by degrees clockwise around centre
+// (from from's top-left) and mirrored first if flip, into into, which is grown as needed and holds
+// the turned image at its top-left, clear outside the picture. placed is where that image goes,
+// from the top-left of the drawn rect. False, with nothing made, where SDL takes another way: a
+// right angle, or an image under two pixels wide or high.
+bool turn_image(const SDL_Surface& from, int w, int h, double degrees, SDL_FPoint centre, bool flip, SurfacePtr& into,
+                SDL_Rect& placed);
+
+// Whether turn_image gives SDL's pixels here, checked once on a sample of angles, sizes, pivots,
+// mirrorings and places partly off the image.
+bool turn_matches_sdl();
+
 // Whether this blender gives SDL's result here, pixel for pixel, checked once on a sample of
 // every alpha with and without modulation: SDL picks its blitter by the processor it runs on, so
 // where another one rounds differently, drawing is left to SDL.

@@ -69,7 +69,8 @@ SdlRenderer::SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::file
                own_blend && image_->format->format == SDL_PIXELFORMAT_ARGB8888 && blender_matches_sdl()
                    ? SpriteCache::Offscreen::OwnBlend
                    : SpriteCache::Offscreen::SdlBlend),
-      glyphs_(renderer_.get(), assets_dir, sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend) {}
+      glyphs_(renderer_.get(), assets_dir, sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend),
+      own_turn_(sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend && turn_matches_sdl()) {}
 
 Vec2 SdlRenderer::output_size() const {
     if (image_) return {float(image_->w), float(image_->h)};
@@ -190,6 +191,29 @@ void SdlRenderer::draw_sprite(std::string_view name, Rect dst, float rotation_de
         }
         SDL_RenderCopyF(renderer_.get(), texture, &src, &to);
     } else {
+        // Turned, SDL stretches a whole raster to the drawn size (cut to whole pixels), turns that
+        // into a new image and blends it in. Ours turns the kept stretch into a kept scratch image
+        // the same way and blends it with our own blender.
+        if (image_ && fill == FillMethod::None && rotation_deg != 0 && own_turn_) {
+            const BlendSource from = sprites_.turn_source(*image, int(to.w), int(to.h));
+            SDL_Rect placed{};
+            if (from.pixels && turn_image(*from.pixels, from.w, from.h, -double(rotation_deg), centre, flip_x, turned_,
+                                          placed)) {
+                SDL_RenderFlush(renderer_.get());
+                blend_image({turned_.get(), nullptr, from.layout, placed.w, placed.h}, *image_, int(to.x) + placed.x,
+                            int(to.y) + placed.y, Modulation{t.r, t.g, t.b, t.a});
+                return;
+            }
+        }
+        // Handed the raster already stretched, SDL turns it as it is, with the same pixels.
+        if (image_ && fill == FillMethod::None && rotation_deg != 0) {
+            if (SDL_Texture* sized = sprites_.turnable(*image, int(to.w), int(to.h))) {
+                SDL_SetTextureColorMod(sized, t.r, t.g, t.b);
+                SDL_SetTextureAlphaMod(sized, t.a);
+                texture = sized;
+                src = {0, 0, int(to.w), int(to.h)};
+            }
+        }
         // SDL turns clockwise on screen; ours turns counter-clockwise.
         SDL_RenderCopyExF(renderer_.get(), texture, &src, &to, -double(rotation_deg), &centre,
                           flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);

@@ -38,6 +38,7 @@ public:
     const SDL_Surface* image() const { return image_.get(); }
     // Whether whole sprites go through our own blender.
     bool own_blend() const { return sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend; }
+    bool own_turn() const { return own_turn_; }
 
 private:
     GlyphCache::Face text_face(const TextStyle& style);
@@ -60,6 +61,9 @@ private:
     bool has_frame_ = false;
     SpriteCache sprites_;
     GlyphCache glyphs_;
+    // Turned sprites are made by our own turn where it gives SDL's pixels; turned_ holds the last.
+    bool own_turn_ = false;
+    SurfacePtr turned_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<Vec2> points_;

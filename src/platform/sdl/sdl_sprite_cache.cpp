@@ -168,7 +168,7 @@ SpriteCache::Stretched* SpriteCache::sized(Raster& r, int w, int h, bool mirrore
             std::reverse(row, row + w);
         }
     }
-    Stretched made{w, h, mirrored, nullptr, nullptr, {}, SourceLayout::Argb, frame_};
+    Stretched made{w, h, mirrored, nullptr, nullptr, {}, SourceLayout::Argb, frame_, nullptr};
     if (offscreen_ == Offscreen::OwnBlend) {
         // Reordered once here, so drawing copies opaque runs as they are; the layout it came in
         // still decides how it is blended.
@@ -213,6 +213,38 @@ BlendSource SpriteCache::blend_source(Raster& r, int w, int h, bool mirrored) {
     if (offscreen_ != Offscreen::OwnBlend || !r.pixels || !layout_of(*r.pixels, layout)) return {};
     Stretched* s = sized(r, w, h, mirrored);
     return s ? BlendSource{s->pixels.get(), &s->spans, s->layout} : BlendSource{};
+}
+
+BlendSource SpriteCache::turn_source(Raster& r, int w, int h) {
+    SourceLayout layout{};
+    if (offscreen_ != Offscreen::OwnBlend || !r.pixels || !layout_of(*r.pixels, layout)) return {};
+    Stretched* s = sized(r, w, h, false);
+    if (!s || !s->pixels) return {};
+    // SDL stretches into ARGB8888 and turns and blends from there; at its own size it turns the
+    // raster in the raster's layout.
+    return {s->pixels.get(), nullptr, w == r.w && h == r.h ? layout : SourceLayout::Argb, w, h};
+}
+
+SDL_Texture* SpriteCache::turnable(Raster& r, int w, int h) {
+    SourceLayout layout{};
+    if (offscreen_ != Offscreen::OwnBlend || !r.pixels || !layout_of(*r.pixels, layout) || (w == r.w && h == r.h))
+        return nullptr;
+    Stretched* s = sized(r, w, h, false);
+    if (!s || !s->pixels) return nullptr;
+    if (!s->turnable) {
+        TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, s->pixels.get()));
+        Uint32 format = 0;
+        if (texture) SDL_QueryTexture(texture.get(), &format, nullptr, nullptr, nullptr);
+        // SDL stretches into ARGB8888 whatever the raster's layout, and turns and blends from there.
+        if (!texture || format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        // The raster's scale mode, which decides whether SDL turns it smoothly.
+        SDL_ScaleMode mode = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(r.texture.get(), &mode);
+        SDL_SetTextureScaleMode(texture.get(), mode);
+        s->turnable = std::move(texture);
+    }
+    return s->turnable.get();
 }
 
 BlendSource SpriteCache::blend_part(Raster& r, SDL_Rect src, int w, int h) {

@@ -27,6 +27,7 @@ public:
         Spans spans;
         SourceLayout layout = SourceLayout::Argb;
         std::uint64_t last_used = 0;
+        TexturePtr turnable;  // pixels as a texture, made the first time the size is drawn turned
     };
     struct Raster {
         int bucket = 0;  // longer side in pixels; 0 for a bitmap kept at its own size
@@ -59,6 +60,15 @@ public:
     // For our own blender: the part src of r stretched to w x h as SDL stretches a part, into a
     // scratch image that the next call overwrites; no pixels when that cannot be made.
     BlendSource blend_part(Raster& r, SDL_Rect src, int w, int h);
+    // For a turned draw by our own blender's renderer: the whole of r stretched to w x h as SDL
+    // stretches it before turning it, into the layout it stretches into, as a texture SDL turns as
+    // it is. Without it SDL makes that stretched copy, and the surfaces it needs, every draw.
+    // nullptr when SDL would not stretch (r is drawn at its own size) or it cannot be made.
+    SDL_Texture* turnable(Raster& r, int w, int h);
+    // For our own turn: the whole of r at w x h as SDL turns it (stretched as it stretches it, or
+    // the raster itself at its own size), in ARGB order, with the layout SDL then blends it from;
+    // no pixels when that cannot be made.
+    BlendSource turn_source(Raster& r, int w, int h);
     bool exists(std::string_view name);
     // Marks the start of a frame: rasters drawn in the current frame are never evicted.
     void next_frame() { ++frame_; }
