@@ -82,11 +82,18 @@ double percentile(std::vector<double> v, double p) {
 
 // ------------------------------------------------------------------ the stress battle
 
-// Projectiles kept in flight between the lanes' colliders, so they cross the whole field: each
-// frame the ones that left it are fired again from the left edge.
+// Heights of the volley's shots above their lane. Combatants' colliders reach 0.57 above the lane
+// and the next lane's begin 0.05 below it (0.67 up): a shot in that gap crosses the whole field and
+// meets nobody, which puts every ray through the crowd's rows; a shot at head height strikes the
+// first monster it reaches and leaves a spark.
+constexpr float kOverTheHeads = 0.595f;
+constexpr float kAtHeadHeight = 0.56f;
+
+// Projectiles kept in flight: each frame the ones that left the field or struck are fired again
+// from the left edge.
 class Volley {
 public:
-    explicit Volley(int count) : count_(count) { shots_.reserve(static_cast<size_t>(count)); }
+    Volley(int count, float height) : count_(count), height_(height) { shots_.reserve(static_cast<size_t>(count)); }
     void top_up() {
         Object* templ = Content::get_template("arrow");
         while (static_cast<int>(shots_.size()) < count_) shots_.push_back(fire(templ, static_cast<int>(shots_.size())));
@@ -100,21 +107,21 @@ private:
         Handle<Object> obj;
         uint64_t use = 0;
     };
-    static Shot fire(Object* templ, int i) {
-        // In the gap above each lane's colliders; spread along the field so they do not all leave
-        // in the same frame.
-        const float y = kLaneY[i % 6] + 0.56f;
+    Shot fire(Object* templ, int i) const {
+        // Spread along the field so they do not all leave in the same frame.
+        const float y = kLaneY[i % 6] + height_;
         const float x = -6.5f + static_cast<float>(i % 160) * 0.11f;
         Object* o = SmartPool::Spawn(templ, {x, y, 0});
         o->get<Bullet>()->setIndexBullet(1, 0, 30);
         return {o->handle(), o->use_count()};
     }
     int count_;
+    float height_;
     std::vector<Shot> shots_;
 };
 
-// state.range(0): monsters in all six lanes.
-void BM_StressBattle(benchmark::State& state) {
+// state.range(0): monsters in all six lanes; the volley's shots fly at arrow_height.
+void stress_battle(benchmark::State& state, float arrow_height) {
     const int monsters_total = static_cast<int>(state.range(0));
     const int per_lane = monsters_total / 6;
     boot();
@@ -140,7 +147,7 @@ void BM_StressBattle(benchmark::State& state) {
             m->maxHealth = m->currentHealth = 1'000'000'000;
         }
     }
-    Volley volley(2000 * monsters_total / 600);
+    Volley volley(2000 * monsters_total / 600, arrow_height);
     // Warm-up: 25 s of this battle, until the pools of the shots and hit effects and the lists of
     // hits and routines have grown to what the crowd needs at its busiest.
     const auto play = [&](int ticks) {
@@ -186,7 +193,13 @@ void BM_StressBattle(benchmark::State& state) {
                    "+ projectiles");
     Engine::reset();
 }
+// The shots cross the field over the crowd's heads, as when the battle's stress figures were first
+// taken: every tick asks a ray of each and of every hero.
+void BM_StressBattle(benchmark::State& state) { stress_battle(state, kOverTheHeads); }
 BENCHMARK(BM_StressBattle)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Iterations(1500)->Unit(benchmark::kMillisecond);
+// The same battle with every shot striking: hits, sparks and their pools at a crowd's rate.
+void BM_StressBattleStrikes(benchmark::State& state) { stress_battle(state, kAtHeadHeight); }
+BENCHMARK(BM_StressBattleStrikes)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Iterations(1500)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------------ a typical level
 
