@@ -1,5 +1,6 @@
 #include "foundation/Pool.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/PoolIdentify.h"
@@ -39,6 +40,10 @@ Object* Pool::create_instance(const Object& source, Vec3 position, float rotatio
     obj->name = source.name + (k < 10 ? "_0" : "_") + std::to_string(k);
     obj->add<PoolIdentify>()->pool = this;
     created_.push_back(obj->handle());
+    // Room on the stack for every instance made, grown here where an instance is made anyway, so
+    // returning one never grows it: a crowd's shots all leaving the field in one tick allocate
+    // nothing.
+    if (inactive.capacity() < created_.size()) inactive.reserve(std::max(created_.size(), 2 * inactive.capacity()));
     return obj;
 }
 
