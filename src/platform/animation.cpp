@@ -91,7 +91,7 @@ void read_keys(const json& arr, const std::filesystem::path& file, const std::st
 // The index of the first key later than t, searched on from the last answer (cursor), from the
 // start again when time went back (a loop or a replay). Keys are in time order.
 template <class K>
-size_t next_key(const std::vector<K>& keys, float t, uint32_t& cursor) {
+[[gnu::always_inline]] inline size_t next_key(const std::vector<K>& keys, float t, uint32_t& cursor) {
     if (std::isnan(t)) return keys.size();  // later than every key, as a search from the start finds
     size_t i = cursor;
     if (i > keys.size() || (i > 0 && keys[i - 1].t > t)) i = 0;
@@ -102,8 +102,11 @@ size_t next_key(const std::vector<K>& keys, float t, uint32_t& cursor) {
 
 // The keys around t and how far t lies between them; before the first key or after the last,
 // that key alone.
-const AnimationClip::Key* sample_span(const std::vector<AnimationClip::Key>& keys, float t, float& frac,
-                                      const AnimationClip::Key*& b, uint32_t& cursor) {
+// Inlined into the step of every player, four times: most tracks are empty or between the same
+// two keys as last tick, which this answers in a few instructions.
+[[gnu::always_inline]] inline const AnimationClip::Key* sample_span(const std::vector<AnimationClip::Key>& keys, float t,
+                                                                   float& frac, const AnimationClip::Key*& b,
+                                                                   uint32_t& cursor) {
     if (keys.empty()) return nullptr;
     if (t <= keys.front().t || keys.size() == 1) {
         frac = 0;
@@ -255,10 +258,15 @@ void Animations::step() {
         const size_t i = next++;
         if (i + kFetchAhead < n) {
             const Playing& soon = list[i + kFetchAhead];
-            // What a step reads of the player itself spans its first two lines or so.
-            fetch(soon.animator);
-            fetch(reinterpret_cast<const char*>(soon.animator) + 64);
-            fetch(soon.object);
+            // What a step reads of the player itself lies in its first 128 bytes, three lines
+            // at most as it falls; of the object, the activation flag just before the offsets
+            // and the offsets themselves, which may fall on two.
+            const char* player = reinterpret_cast<const char*>(soon.animator);
+            fetch(player);
+            fetch(player + 64);
+            fetch(player + 127);
+            fetch(static_cast<const char*>(soon.object) - 16);
+            fetch(static_cast<const char*>(soon.object) + 20);
             fetch(soon.look);
         }
         const Playing p = list[i];

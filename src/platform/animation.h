@@ -52,6 +52,30 @@ public:
 };
 
 class Animator : public Component {
+private:
+    // What every step of a playing animator reads and writes comes first and together, right
+    // after the component's own fields, so the step's walk over a crowd of players touches the
+    // fewest lines of each (the walk asks for them ahead, see Animations::step).
+    const AnimationClip* clip_ = nullptr;
+    // What the clips drive, found when the object is shown (components are never removed).
+    Sprite* sprite_ = nullptr;
+    Image* image_ = nullptr;
+    Text* text_ = nullptr;
+    // Per track (sprite, offset, rotation, scale, colour) the first key after the last sampled
+    // time: time mostly moves on by a tick, so sampling starts its search there.
+    uint32_t next_key_[5] = {};
+    float time_ = 0;
+    float speed_ = 1;
+    bool active_ = false;
+    // In the list of playing animators; a stopped one leaves it at the next step, so pooled
+    // objects that come and go by the thousand cost no search of the list.
+    bool listed_ = false;
+    // For the step under way (by its number): whether this player was playing when it began
+    // (once it changed since), and whether the step listed it anew.
+    bool active_at_start_ = false;
+    uint32_t slot_ = 0;  // its place in that list while listed
+    uint64_t changed_ = 0, pushed_ = 0;
+
 public:
     LW_CLONEABLE(Animator)
     Animator() = default;
@@ -79,26 +103,7 @@ private:
     void find_targets();
     void fire(float from, float to, bool inclusive_end);
     void bind_events();
-    const AnimationClip* clip_ = nullptr;
-    // Per track (sprite, offset, rotation, scale, colour) the first key after the last sampled
-    // time: time mostly moves on by a tick, so sampling starts its search there.
-    uint32_t next_key_[5] = {};
-    float time_ = 0;
-    float speed_ = 1;
-    bool active_ = false;
-    // In the list of playing animators; a stopped one leaves it at the next step, so pooled
-    // objects that come and go by the thousand cost no search of the list.
-    bool listed_ = false;
-    uint32_t slot_ = 0;  // its place in that list while listed
-    // For the step under way (by its number): whether this player was playing when it began
-    // (once it changed since), and whether the step listed it anew.
-    bool active_at_start_ = false;
-    uint64_t changed_ = 0, pushed_ = 0;
     void note_change();
-    // What the clips drive, found when the object is shown (components are never removed).
-    Sprite* sprite_ = nullptr;
-    Image* image_ = nullptr;
-    Text* text_ = nullptr;
     // The handlers of every clip's events, bound once for the controller and the components the
     // object has (rebound if either changes). An event no behaviour binds goes out as a message.
     struct Binding {
