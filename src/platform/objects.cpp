@@ -112,6 +112,20 @@ void Object::set_local_position(Vec3 p) {
     notify_transform_changed();
 }
 
+namespace {
+// Cosine and sine of an angle in radians. Most parents are not turned (a pool's container, a
+// lane's crowd), and for a zero angle these are exactly 1 and the zero itself, sign and all, as
+// the library gives them: every moving object under one skips the library's call and gets the
+// very same numbers.
+struct Turn {
+    float c, s;
+};
+inline Turn turn(float r) {
+    if (r == 0) return {1.f, r};
+    return {std::cos(r), std::sin(r)};
+}
+}  // namespace
+
 Vec3 Object::position() const {
     if (!parent_) return local_position_;
     Vec2 w = parent_->transform_point(local_position_.xy());
@@ -126,7 +140,7 @@ void Object::set_position(Vec3 world) {
     Vec3 pw = parent_->position();
     Vec2 d = world.xy() - pw.xy();
     float r = -parent_->rotation() * 3.14159265f / 180.f;
-    float c = std::cos(r), s = std::sin(r);
+    const auto [c, s] = turn(r);
     Vec2 rd{d.x * c - d.y * s, d.x * s + d.y * c};
     Vec2 ps = parent_->lossy_scale();
     local_position_ = {ps.x != 0 ? rd.x / ps.x : 0, ps.y != 0 ? rd.y / ps.y : 0, world.z - pw.z};
@@ -161,7 +175,7 @@ Vec2 Object::lossy_scale() const {
 Vec2 Object::transform_point(Vec2 local) const {
     Vec2 scaled{local.x * local_scale_.x, local.y * local_scale_.y};
     float r = local_rotation_ * 3.14159265f / 180.f;
-    float c = std::cos(r), s = std::sin(r);
+    const auto [c, s] = turn(r);
     Vec2 p{scaled.x * c - scaled.y * s + local_position_.x, scaled.x * s + scaled.y * c + local_position_.y};
     return parent_ ? parent_->transform_point(p) : p;
 }

@@ -3,6 +3,7 @@
 // templates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,50 @@ TEST_F(ObjectModel, ReparentingKeepsTheWorldPlacementUnlessToldToKeepTheLocalOne
         EXPECT_NEAR(item->position().x, at.x, 1e-4f);
         EXPECT_NEAR(item->position().y, at.y, 1e-4f);
         EXPECT_NEAR(item->rotation(), keep_world ? 30.f : 120.f, 1e-4f);
+    }
+}
+
+// A child's world placement is the parent's turn applied by cosine and sine of the parent's
+// angle, to the last bit: positions feed the physics and the outcome of a battle. Unturned parents
+// (a pool's container) must give the same numbers as the library would, signed zeros included.
+TEST_F(ObjectModel, PlacementUnderAParentIsTheExactTurnOfItsAngle) {
+    struct Case {
+        const char* what;
+        float parent_rotation;
+        Vec2 parent, child;
+    };
+    const Case cases[] = {
+        {"unturned", 0.f, {0.5f, -1.f}, {-3.25f, 1.5f}},
+        {"unturned at the origin, on its axes", 0.f, {0.f, 0.f}, {-0.f, 2.f}},
+        {"turned by negative zero at the origin, on its axes", -0.f, {-0.f, -0.f}, {-0.f, -2.f}},
+        {"a quarter turn", 90.f, {0.5f, -1.f}, {-3.25f, 1.5f}},
+        {"a small turn", 1e-3f, {0.5f, -1.f}, {7.f, -0.5f}},
+        {"turned back", -30.f, {0.5f, -1.f}, {0.125f, 4.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* parent = Engine::create("parent");
+        parent->set_local_position({c.parent.x, c.parent.y, 0});
+        parent->set_local_rotation(c.parent_rotation);
+        Object* child = Engine::create("child");
+        child->set_parent(parent, false);
+        child->set_local_position({c.child.x, c.child.y, 0});
+        const float r = c.parent_rotation * 3.14159265f / 180.f;
+        const float cs = std::cos(r), sn = std::sin(r);
+        const Vec2 want{c.child.x * cs - c.child.y * sn + c.parent.x, c.child.x * sn + c.child.y * cs + c.parent.y};
+        const Vec3 got = child->position();
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(std::signbit(got.x), std::signbit(want.x));
+        EXPECT_EQ(std::signbit(got.y), std::signbit(want.y));
+        // Placing it in the world goes back through the turn the other way.
+        child->set_position({c.parent.x, c.parent.y + 2.f, 0});
+        const float rb = -c.parent_rotation * 3.14159265f / 180.f;
+        const float cb = std::cos(rb), sb = std::sin(rb);
+        const Vec2 d{c.parent.x - c.parent.x, 2.f};
+        EXPECT_EQ(child->local_position().x, d.x * cb - d.y * sb);
+        EXPECT_EQ(child->local_position().y, d.x * sb + d.y * cb);
+        EXPECT_EQ(std::signbit(child->local_position().x), std::signbit(d.x * cb - d.y * sb));
     }
 }
 
