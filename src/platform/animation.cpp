@@ -370,13 +370,19 @@ void Animator::bind_events() {
     bound_components_ = o.components().size();
 }
 
-void Animator::fire(float from, float to, bool inclusive_end) {
+// Most steps hold no event: the clip's times, shared by every player of it, tell so without
+// touching the object or the bindings, in a check small enough to sit in the step itself.
+inline void Animator::fire(float from, float to, bool inclusive_end) {
+    for (const auto& e : clip_->events)
+        if (e.t >= from && (inclusive_end ? e.t <= to : e.t < to)) {
+            fire_events(from, to, inclusive_end);
+            return;
+        }
+}
+
+[[gnu::noinline]] void Animator::fire_events(float from, float to, bool inclusive_end) {
     const AnimationClip* clip = clip_;
-    // Most steps hold no event: the clip's times, shared by every player of it, tell so without
-    // touching the object or the bindings.
     const auto within = [&](float t) { return t >= from && (inclusive_end ? t <= to : t < to); };
-    if (std::none_of(clip->events.begin(), clip->events.end(), [&](const AnimationClip::Event& e) { return within(e.t); }))
-        return;
     Object& o = object();
     // A clip kept from a controller that has since been swapped has no bindings: messages only.
     const bool own = controller && clip >= controller->states.data() && clip < controller->states.data() + controller->states.size();

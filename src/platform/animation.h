@@ -102,6 +102,7 @@ private:
     void apply();
     void find_targets();
     void fire(float from, float to, bool inclusive_end);
+    void fire_events(float from, float to, bool inclusive_end);
     void bind_events();
     void note_change();
     // The handlers of every clip's events, bound once for the controller and the components the
