@@ -302,26 +302,70 @@ RowBounds row_bounds(const ColliderProxy& p) {
     return {lo.x, hi.x, lo.y, hi.y, p.order, true};
 }
 
+// Heights within a band, in 64 bins: a collider marks the bins from its bottom to its top, so a
+// ray's bin is marked by every collider at its height (the same rounding on both sides keeps that
+// exact) and a run of colliders that leaves it unmarked holds none a ray there could meet.
+constexpr int height_bins = 64;
+constexpr float bin_height = band_height / height_bins;
+
+int bin_of(float y, float band_lo) {
+    return static_cast<int>(std::clamp(std::floor((y - band_lo) / bin_height), 0.0f, float{height_bins - 1}));
+}
+
 struct XRow {
     struct Slot {
         float lo_x, hi_x, lo_y, hi_y;
         ColliderProxy* proxy;  // null once removed, until the row is next tidied
         uint64_t order;        // a copy: ties are many in a crowd, and the proxies lie far apart
+        uint64_t bins;         // the height bins it covers in this row's band
         int32_t at;            // the index last written to the proxy
         uint8_t seat;          // which of the proxy's row slots this is
         bool box;
     };
+    // A summary of a run of slots, so that a walk passes over a run at once where no slot in it
+    // is at the ray's height, behind the ray, or able to beat a hit at the origin by order. In a
+    // crowd a band holds the colliders of two lanes, and a ray between their heights, or one that
+    // starts inside many colliders at once, would otherwise look at each of them.
+    static constexpr std::size_t run = 16;
+    struct Run {
+        uint64_t bins = 0;
+        uint64_t lowest_order = 0;
+        float right = 0;  // the furthest right edge
+    };
     std::vector<Slot> slots;
+    std::vector<Run> runs;
+    float band_lo = 0;
+    bool any_height = false;  // the outsize row: its colliders mark every bin
     float widest = 0;
     bool circles = false;  // whether any slot may be a circle, whose exact test rounds on its own
     bool untidy = false;
 
+    uint64_t bins_of(const RowBounds& b) const {
+        if (any_height) return ~uint64_t{0};
+        const int lo = bin_of(b.lo_y, band_lo), hi = bin_of(b.hi_y, band_lo);
+        const int n = hi - lo + 1;
+        return n >= height_bins ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << lo;
+    }
+    void sum_run(std::size_t r) {
+        Run sum{0, std::numeric_limits<uint64_t>::max(), -std::numeric_limits<float>::infinity()};
+        const std::size_t end = std::min(slots.size(), (r + 1) * run);
+        for (std::size_t i = r * run; i < end; ++i) {
+            const Slot& s = slots[i];
+            sum.bins |= s.bins;
+            sum.lowest_order = std::min(sum.lowest_order, s.order);
+            sum.right = std::max(sum.right, s.hi_x);
+        }
+        runs[r] = sum;
+    }
+
     int32_t add(ColliderProxy* p, uint8_t seat, const RowBounds& b) {
         const auto at = static_cast<int32_t>(slots.size());
         untidy = untidy || (!slots.empty() && slots.back().lo_x > b.lo_x);
-        slots.push_back({b.lo_x, b.hi_x, b.lo_y, b.hi_y, p, b.order, at, seat, b.box});
+        slots.push_back({b.lo_x, b.hi_x, b.lo_y, b.hi_y, p, b.order, bins_of(b), at, seat, b.box});
         widest = std::max(widest, b.hi_x - b.lo_x);
         circles = circles || !b.box;
+        runs.resize((slots.size() + run - 1) / run);
+        sum_run(static_cast<std::size_t>(at) / run);
         return at;
     }
     void remove(int32_t at) {
@@ -336,10 +380,12 @@ struct XRow {
         s.lo_y = b.lo_y;
         s.hi_y = b.hi_y;
         s.order = b.order;
+        s.bins = bins_of(b);
         s.box = b.box;
         widest = std::max(widest, b.hi_x - b.lo_x);
         circles = circles || !b.box;
         untidy = untidy || (i > 0 && slots[i - 1].lo_x > b.lo_x) || (i + 1 < slots.size() && slots[i + 1].lo_x < b.lo_x);
+        if (!untidy) sum_run(i / run);
     }
     void tidy() {
         std::size_t n = 0;
@@ -362,6 +408,8 @@ struct XRow {
             s.at = static_cast<int32_t>(i);
             s.proxy->row_slot[s.seat] = s.at;
         }
+        runs.resize((n + run - 1) / run);
+        for (std::size_t r = 0; r < runs.size(); ++r) sum_run(r);
         untidy = false;
     }
 
@@ -369,31 +417,52 @@ struct XRow {
     // hit so far, to test, nearest first. Along +x the slots run by left edge, which bounds the
     // distance from below: exactly for a box, whose test subtracts the same numbers, within the pad
     // for a circle. Along -x the left edge plus the widest bounds the right edge. The stop is
-    // strict: a collider at exactly the best distance may still win by a lower order.
+    // strict: a collider at exactly the best distance may still win by a lower order. A run is
+    // passed over whole when none of it covers the ray's height bin, all of it ends short of where
+    // the ray could still hit, or the best hit is at the origin and none of it comes earlier.
     template <class Test>
-    void walk(const Ray& r, const bool& found, const RayHit& best, Test&& test) {
+    void walk(const Ray& r, const bool& found, const RayHit& best, const uint64_t& best_order, Test&& test) {
         if (untidy) tidy();
         const float ox = r.origin.x, y = r.origin.y;
+        const uint64_t bit = any_height ? ~uint64_t{0} : uint64_t{1} << bin_of(y, band_lo);
+        auto pass = [&](std::size_t i, float reach) {
+            const Run& u = runs[i / run];
+            return (u.bins & bit) == 0 || u.right + row_pad < reach ||
+                   (found && best.distance == 0 && u.lowest_order >= best_order);
+        };
+        const std::size_t n = slots.size();
         if (r.dir.x > 0) {
             const float stop_pad = circles ? row_pad : 0;
             auto it = std::lower_bound(slots.begin(), slots.end(), ox - row_pad - widest,
                                        [](const Slot& s, float x) { return s.lo_x < x; });
-            for (; it != slots.end(); ++it) {
-                if (it->lo_x - ox > (found ? best.distance : r.length) + stop_pad) break;
-                if (it->hi_x + (it->box ? 0 : row_pad) < ox || it->lo_y > y || it->hi_y < y) continue;
-                test(*it);
+            for (auto i = static_cast<std::size_t>(it - slots.begin()); i < n;) {
+                const Slot& s = slots[i];
+                if (s.lo_x - ox > (found ? best.distance : r.length) + stop_pad) break;
+                if ((i % run == 0 || i == static_cast<std::size_t>(it - slots.begin())) && pass(i, ox)) {
+                    i = (i / run + 1) * run;
+                    continue;
+                }
+                ++i;
+                if (s.hi_x + (s.box ? 0 : row_pad) < ox || s.lo_y > y || s.hi_y < y) continue;
+                test(s);
             }
             return;
         }
         const float end_x = r.end().x;
         auto it = std::upper_bound(slots.begin(), slots.end(), ox + row_pad,
                                    [](float x, const Slot& s) { return x < s.lo_x; });
-        while (it != slots.begin()) {
-            --it;
+        const auto top = static_cast<std::size_t>(it - slots.begin());
+        for (std::size_t i = top; i > 0;) {
+            const Slot& s = slots[i - 1];
             const float reach = found ? ox - best.distance : end_x;
-            if (it->lo_x + widest + row_pad < reach) break;
-            if (it->hi_x + row_pad < reach || it->lo_y > y || it->hi_y < y) continue;
-            test(*it);
+            if (s.lo_x + widest + row_pad < reach) break;
+            if ((i % run == 0 || i == top) && pass(i - 1, reach)) {
+                i = (i - 1) / run * run;
+                continue;
+            }
+            --i;
+            if (s.hi_x + row_pad < reach || s.lo_y > y || s.hi_y < y) continue;
+            test(s);
         }
     }
 };
@@ -402,8 +471,13 @@ struct XRow {
 struct LayerRows {
     std::vector<int32_t> keys;
     std::vector<XRow> bands;
-    XRow outsize;
+    XRow outsize = outsize_row();
 
+    static XRow outsize_row() {
+        XRow row;
+        row.any_height = true;
+        return row;
+    }
     XRow* find(int32_t band) {
         auto it = std::lower_bound(keys.begin(), keys.end(), band);
         return it != keys.end() && *it == band ? &bands[static_cast<std::size_t>(it - keys.begin())] : nullptr;
@@ -414,6 +488,7 @@ struct LayerRows {
         if (it == keys.end() || *it != band) {
             keys.insert(it, band);
             bands.insert(bands.begin() + i, XRow{});
+            bands[static_cast<std::size_t>(i)].band_lo = static_cast<float>(band) * band_height;
         }
         return bands[static_cast<std::size_t>(i)];
     }
@@ -573,8 +648,8 @@ bool PhysicsWorld::raycast(Vec2 origin, Vec2 dir, float distance, LayerMask mask
         const int32_t band = band_of(r.origin.y);
         for (LayerMask m = mask; m != 0; m &= m - 1) {
             LayerRows& layer = trees_->rows[static_cast<std::size_t>(std::countr_zero(m))];
-            if (XRow* row = layer.find(band)) row->walk(r, found, out, test);
-            layer.outsize.walk(r, found, out, test);
+            if (XRow* row = layer.find(band)) row->walk(r, found, out, best_order, test);
+            layer.outsize.walk(r, found, out, best_order, test);
         }
         return found;
     }
