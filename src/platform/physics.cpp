@@ -318,6 +318,7 @@ struct XRow {
         ColliderProxy* proxy;  // null once removed, until the row is next tidied
         uint64_t order;        // a copy: ties are many in a crowd, and the proxies lie far apart
         uint64_t bins;         // the height bins it covers in this row's band
+        uint8_t height;        // its class of height in this row
         int32_t at;            // the index last written to the proxy
         uint8_t seat;          // which of the proxy's row slots this is
         bool box;
@@ -326,14 +327,26 @@ struct XRow {
     // is at the ray's height, behind the ray, or able to beat a hit at the origin by order. In a
     // crowd a band holds the colliders of two lanes, and a ray between their heights, or one that
     // starts inside many colliders at once, would otherwise look at each of them.
+    //
+    // Within a run, the lowest order is kept for each class of height: colliders of one bottom and
+    // one top, as a lane's crowd of one kind is. A ray that starts inside many colliders compares
+    // only the classes at its height, so the lower orders of the lane beside it do not keep it
+    // looking. The classes are found again whenever the row is tidied; colliders beyond the first
+    // few heights share the last class, which every ray reads.
     static constexpr std::size_t run = 16;
+    static constexpr int classes = 16, mixed = classes - 1;
     struct Run {
         uint64_t bins = 0;
-        uint64_t lowest_order = 0;
         float right = 0;  // the furthest right edge
+        uint16_t heights = 0;
+        std::array<uint64_t, classes> lowest_order;
+    };
+    struct Height {
+        float lo_y, hi_y;
     };
     std::vector<Slot> slots;
     std::vector<Run> runs;
+    std::vector<Height> heights;
     float band_lo = 0;
     bool any_height = false;  // the outsize row: its colliders mark every bin
     float widest = 0;
@@ -346,22 +359,40 @@ struct XRow {
         const int n = hi - lo + 1;
         return n >= height_bins ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << lo;
     }
+    uint8_t height_of(float lo_y, float hi_y) {
+        for (std::size_t c = 0; c < heights.size(); ++c)
+            if (heights[c].lo_y == lo_y && heights[c].hi_y == hi_y) return static_cast<uint8_t>(c);
+        if (heights.size() == mixed) return mixed;
+        heights.push_back({lo_y, hi_y});
+        return static_cast<uint8_t>(heights.size() - 1);
+    }
+    // The classes a ray at height y may meet.
+    uint16_t heights_at(float y) const {
+        uint16_t m = uint16_t{1} << mixed;
+        for (std::size_t c = 0; c < heights.size(); ++c)
+            if (heights[c].lo_y <= y && y <= heights[c].hi_y) m |= static_cast<uint16_t>(1u << c);
+        return m;
+    }
     void sum_run(std::size_t r) {
-        Run sum{0, std::numeric_limits<uint64_t>::max(), -std::numeric_limits<float>::infinity()};
+        Run& sum = runs[r];
+        sum.bins = 0;
+        sum.right = -std::numeric_limits<float>::infinity();
+        sum.heights = 0;
+        sum.lowest_order.fill(std::numeric_limits<uint64_t>::max());
         const std::size_t end = std::min(slots.size(), (r + 1) * run);
         for (std::size_t i = r * run; i < end; ++i) {
             const Slot& s = slots[i];
             sum.bins |= s.bins;
-            sum.lowest_order = std::min(sum.lowest_order, s.order);
             sum.right = std::max(sum.right, s.hi_x);
+            sum.heights |= static_cast<uint16_t>(1u << s.height);
+            sum.lowest_order[s.height] = std::min(sum.lowest_order[s.height], s.order);
         }
-        runs[r] = sum;
     }
 
     int32_t add(ColliderProxy* p, uint8_t seat, const RowBounds& b) {
         const auto at = static_cast<int32_t>(slots.size());
         untidy = untidy || (!slots.empty() && slots.back().lo_x > b.lo_x);
-        slots.push_back({b.lo_x, b.hi_x, b.lo_y, b.hi_y, p, b.order, bins_of(b), at, seat, b.box});
+        slots.push_back({b.lo_x, b.hi_x, b.lo_y, b.hi_y, p, b.order, bins_of(b), height_of(b.lo_y, b.hi_y), at, seat, b.box});
         widest = std::max(widest, b.hi_x - b.lo_x);
         circles = circles || !b.box;
         runs.resize((slots.size() + run - 1) / run);
@@ -375,6 +406,8 @@ struct XRow {
     void update(int32_t at, const RowBounds& b) {
         const auto i = static_cast<std::size_t>(at);
         Slot& s = slots[i];
+        if (s.height == mixed || heights[s.height].lo_y != b.lo_y || heights[s.height].hi_y != b.hi_y)
+            s.height = height_of(b.lo_y, b.hi_y);
         s.lo_x = b.lo_x;
         s.hi_x = b.hi_x;
         s.lo_y = b.lo_y;
@@ -400,8 +433,10 @@ struct XRow {
         }
         widest = 0;
         circles = false;
+        heights.clear();
         for (std::size_t i = 0; i < n; ++i) {
             Slot& s = slots[i];
+            s.height = height_of(s.lo_y, s.hi_y);
             widest = std::max(widest, s.hi_x - s.lo_x);
             circles = circles || !s.box;
             if (s.at == static_cast<int32_t>(i)) continue;
@@ -418,17 +453,23 @@ struct XRow {
     // distance from below: exactly for a box, whose test subtracts the same numbers, within the pad
     // for a circle. Along -x the left edge plus the widest bounds the right edge. The stop is
     // strict: a collider at exactly the best distance may still win by a lower order. A run is
-    // passed over whole when none of it covers the ray's height bin, all of it ends short of where
-    // the ray could still hit, or the best hit is at the origin and none of it comes earlier.
+    // passed over whole when none of it covers the ray's height bin or class, all of it ends short
+    // of where the ray could still hit, or the best hit is at the origin and none of it at the
+    // ray's height comes earlier.
     template <class Test>
     void walk(const Ray& r, const bool& found, const RayHit& best, const uint64_t& best_order, Test&& test) {
         if (untidy) tidy();
         const float ox = r.origin.x, y = r.origin.y;
         const uint64_t bit = any_height ? ~uint64_t{0} : uint64_t{1} << bin_of(y, band_lo);
+        const uint16_t at_height = heights_at(y);
         auto pass = [&](std::size_t i, float reach) {
             const Run& u = runs[i / run];
-            return (u.bins & bit) == 0 || u.right + row_pad < reach ||
-                   (found && best.distance == 0 && u.lowest_order >= best_order);
+            uint16_t meet = u.heights & at_height;
+            if ((u.bins & bit) == 0 || meet == 0 || u.right + row_pad < reach) return true;
+            if (!found || best.distance != 0) return false;
+            for (; meet != 0; meet &= static_cast<uint16_t>(meet - 1))
+                if (u.lowest_order[static_cast<std::size_t>(std::countr_zero(meet))] < best_order) return false;
+            return true;
         };
         const std::size_t n = slots.size();
         if (r.dir.x > 0) {

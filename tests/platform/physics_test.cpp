@@ -225,7 +225,7 @@ TEST(HorizontalRays, FindWhatTheTreeFinds) {
 // heights, behind the ray, or unable to beat a hit at the origin by their order. Lanes of
 // hundreds of colliders, tops and bottoms on the height bins' edges and rays exactly there,
 // between the lanes and inside many colliders at once, with orders rising along x, falling or
-// shuffled: every ray must find what the tree finds while the crowd walks, climbs and thins.
+// shuffled: every ray must find what the tree finds while the crowd walks, bobs, climbs and thins.
 TEST(HorizontalRays, InACrowdFindWhatTheTreeFinds) {
     enum Orders { Rising, Falling, Shuffled };
     const struct {
@@ -271,6 +271,7 @@ TEST(HorizontalRays, InACrowdFindWhatTheTreeFinds) {
                         case 0: world.remove(&p); break;
                         case 1: world.add(&p); break;
                         case 2: p.centre.y += lane_gap * static_cast<float>(pick(3) - 1); world.moved(&p); break;
+                        case 3: p.centre.y += bin * static_cast<float>(pick(3) - 1); world.moved(&p); break;
                         default: p.centre.x -= static_cast<float>(pick(4)) / 64; world.moved(&p); break;
                     }
                 }
