@@ -306,10 +306,10 @@ RowBounds row_bounds(const ColliderProxy& p) {
 // ray's bin is marked by every collider at its height (the same rounding on both sides keeps that
 // exact) and a run of colliders that leaves it unmarked holds none a ray there could meet.
 constexpr int height_bins = 64;
-constexpr float bin_height = band_height / height_bins;
+constexpr float bins_per_unit = height_bins / band_height;
 
 int bin_of(float y, float band_lo) {
-    return static_cast<int>(std::clamp(std::floor((y - band_lo) / bin_height), 0.0f, float{height_bins - 1}));
+    return static_cast<int>(std::clamp(std::floor((y - band_lo) * bins_per_unit), 0.0f, float{height_bins - 1}));
 }
 
 struct XRow {
@@ -373,6 +373,12 @@ struct XRow {
             if (heights[c].lo_y <= y && y <= heights[c].hi_y) m |= static_cast<uint16_t>(1u << c);
         return m;
     }
+    float right_of(std::size_t r) const {
+        float right = -std::numeric_limits<float>::infinity();
+        const std::size_t end = std::min(slots.size(), (r + 1) * run);
+        for (std::size_t i = r * run; i < end; ++i) right = std::max(right, slots[i].hi_x);
+        return right;
+    }
     void sum_run(std::size_t r) {
         Run& sum = runs[r];
         sum.bins = 0;
@@ -406,8 +412,14 @@ struct XRow {
     void update(int32_t at, const RowBounds& b) {
         const auto i = static_cast<std::size_t>(at);
         Slot& s = slots[i];
+        // A collider walking along its lane changes its edges along x only; its run then needs
+        // only its furthest right edge kept, found again when it was this one's and went left.
+        const uint8_t was_height = s.height;
+        const float was_right = s.hi_x;
+        bool along = s.lo_y == b.lo_y && s.hi_y == b.hi_y && s.order == b.order && s.box == b.box;
         if (s.height == mixed || heights[s.height].lo_y != b.lo_y || heights[s.height].hi_y != b.hi_y)
             s.height = height_of(b.lo_y, b.hi_y);
+        along = along && s.height == was_height;
         s.lo_x = b.lo_x;
         s.hi_x = b.hi_x;
         s.lo_y = b.lo_y;
@@ -418,7 +430,14 @@ struct XRow {
         widest = std::max(widest, b.hi_x - b.lo_x);
         circles = circles || !b.box;
         untidy = untidy || (i > 0 && slots[i - 1].lo_x > b.lo_x) || (i + 1 < slots.size() && slots[i + 1].lo_x < b.lo_x);
-        if (!untidy) sum_run(i / run);
+        if (untidy) return;
+        Run& u = runs[i / run];
+        if (!along)
+            sum_run(i / run);
+        else if (b.hi_x >= u.right)
+            u.right = b.hi_x;
+        else if (was_right == u.right)
+            u.right = right_of(i / run);
     }
     void tidy() {
         std::size_t n = 0;
@@ -460,12 +479,18 @@ struct XRow {
     void walk(const Ray& r, const bool& found, const RayHit& best, const uint64_t& best_order, Test&& test) {
         if (untidy) tidy();
         const float ox = r.origin.x, y = r.origin.y;
-        const uint64_t bit = any_height ? ~uint64_t{0} : uint64_t{1} << bin_of(y, band_lo);
-        const uint16_t at_height = heights_at(y);
+        // Worked out at the first run the walk meets: most rays in a thin crowd meet none.
+        uint64_t bit = 0;
+        uint16_t at_height = 0;
         auto pass = [&](std::size_t i, float reach) {
+            if (bit == 0) {
+                bit = any_height ? ~uint64_t{0} : uint64_t{1} << bin_of(y, band_lo);
+                at_height = heights_at(y);
+            }
             const Run& u = runs[i / run];
+            if ((u.bins & bit) == 0 || u.right + row_pad < reach) return true;
             uint16_t meet = u.heights & at_height;
-            if ((u.bins & bit) == 0 || meet == 0 || u.right + row_pad < reach) return true;
+            if (meet == 0) return true;
             if (!found || best.distance != 0) return false;
             for (; meet != 0; meet &= static_cast<uint16_t>(meet - 1))
                 if (u.lowest_order[static_cast<std::size_t>(std::countr_zero(meet))] < best_order) return false;
