@@ -152,6 +152,24 @@ TEST_F(LaneFixture, RaycastAllOrdersByDistance) {
     EXPECT_EQ(names_of(hits), (std::vector<std::string>{"near"}));
 }
 
+// The closest hit of a ray along x, the shortcut's answer, against the first of every hit the
+// tree lists: the same collider, distance, point and normal. `all` is scratch.
+void expect_what_the_tree_finds(PhysicsWorld& world, Vec2 origin, Vec2 dir, float distance, LayerMask mask,
+                                std::vector<RayHit>& all) {
+    all.clear();
+    world.raycast_all(origin, dir, distance, mask, all);
+    RayHit hit;
+    const bool found = world.raycast(origin, dir, distance, mask, hit);
+    SCOPED_TRACE("ray from " + std::to_string(origin.x) + "," + std::to_string(origin.y) + " dir " + std::to_string(dir.x) +
+                 " length " + std::to_string(distance));
+    ASSERT_EQ(found, !all.empty());
+    if (!found) return;
+    ASSERT_EQ(hit.proxy, all.front().proxy);
+    EXPECT_EQ(hit.distance, all.front().distance);
+    EXPECT_EQ(hit.point, all.front().point);
+    EXPECT_EQ(hit.normal, all.front().normal);
+}
+
 // Rays along x take a shortcut past the tree: rows of colliders by height, walked nearest first
 // and left early. On crowded lanes of boxes and circles that move along and across heights, leave
 // and come back, every ray must find what the tree finds: the same collider, point, normal and
@@ -203,18 +221,8 @@ TEST(HorizontalRays, FindWhatTheTreeFinds) {
                 const Vec2 dir{pick(20) == 0 ? 0.f : pick(2) ? 1.f : -1.f, 0};
                 const float distance = pick(8) == 0 ? 1e9f : snap(0, 3);
                 const LayerMask mask = pick(3) == 0 ? both : enemy;
-                all.clear();
-                world.raycast_all(origin, dir, distance, mask, all);
-                RayHit hit;
-                const bool found = world.raycast(origin, dir, distance, mask, hit);
-                SCOPED_TRACE("ray from " + std::to_string(origin.x) + "," + std::to_string(origin.y) + " dir " +
-                             std::to_string(dir.x) + " length " + std::to_string(distance));
-                ASSERT_EQ(found, !all.empty());
-                if (!found) continue;
-                ASSERT_EQ(hit.proxy, all.front().proxy);
-                EXPECT_EQ(hit.distance, all.front().distance);
-                EXPECT_EQ(hit.point, all.front().point);
-                EXPECT_EQ(hit.normal, all.front().normal);
+                expect_what_the_tree_finds(world, origin, dir, distance, mask, all);
+                if (::testing::Test::HasFatalFailure()) return;
             }
         }
         world.clear();
@@ -281,18 +289,8 @@ TEST(HorizontalRays, InACrowdFindWhatTheTreeFinds) {
                     const Vec2 origin{std::round(uniform(-1, 8) * 64) / 64, lane + heights[pick(6)]};
                     const Vec2 dir{pick(2) ? 1.f : -1.f, 0};
                     const float distance = pick(4) == 0 ? 20 : static_cast<float>(pick(16)) / 32;
-                    all.clear();
-                    world.raycast_all(origin, dir, distance, enemy, all);
-                    RayHit hit;
-                    const bool found = world.raycast(origin, dir, distance, enemy, hit);
-                    SCOPED_TRACE("ray from " + std::to_string(origin.x) + "," + std::to_string(origin.y) + " dir " +
-                                 std::to_string(dir.x) + " length " + std::to_string(distance));
-                    ASSERT_EQ(found, !all.empty());
-                    if (!found) continue;
-                    ASSERT_EQ(hit.proxy, all.front().proxy);
-                    EXPECT_EQ(hit.distance, all.front().distance);
-                    EXPECT_EQ(hit.point, all.front().point);
-                    EXPECT_EQ(hit.normal, all.front().normal);
+                    expect_what_the_tree_finds(world, origin, dir, distance, enemy, all);
+                    if (::testing::Test::HasFatalFailure()) return;
                 }
             }
         }
