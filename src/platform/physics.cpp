@@ -302,26 +302,107 @@ RowBounds row_bounds(const ColliderProxy& p) {
     return {lo.x, hi.x, lo.y, hi.y, p.order, true};
 }
 
+// Heights within a band, in 64 bins: a collider marks the bins from its bottom to its top, so a
+// ray's bin is marked by every collider at its height (the same rounding on both sides keeps that
+// exact) and a run of colliders that leaves it unmarked holds none a ray there could meet.
+constexpr int height_bins = 64;
+constexpr float bins_per_unit = height_bins / band_height;
+
+int bin_of(float y, float band_lo) {
+    return static_cast<int>(std::clamp(std::floor((y - band_lo) * bins_per_unit), 0.0f, float{height_bins - 1}));
+}
+
 struct XRow {
     struct Slot {
         float lo_x, hi_x, lo_y, hi_y;
         ColliderProxy* proxy;  // null once removed, until the row is next tidied
         uint64_t order;        // a copy: ties are many in a crowd, and the proxies lie far apart
+        uint64_t bins;         // the height bins it covers in this row's band
+        uint8_t height;        // its class of height in this row
         int32_t at;            // the index last written to the proxy
         uint8_t seat;          // which of the proxy's row slots this is
         bool box;
     };
+    // A summary of a run of slots, so that a walk passes over a run at once where no slot in it
+    // is at the ray's height, behind the ray, or able to beat a hit at the origin by order. In a
+    // crowd a band holds the colliders of two lanes, and a ray between their heights, or one that
+    // starts inside many colliders at once, would otherwise look at each of them.
+    //
+    // Within a run, the lowest order is kept for each class of height: colliders of one bottom and
+    // one top, as a lane's crowd of one kind is. A ray that starts inside many colliders compares
+    // only the classes at its height, so the lower orders of the lane beside it do not keep it
+    // looking. The classes are found again whenever the row is tidied; colliders beyond the first
+    // few heights share the last class, which every ray reads.
+    static constexpr std::size_t run = 16;
+    static constexpr int classes = 16, mixed = classes - 1;
+    struct Run {
+        uint64_t bins = 0;
+        float right = 0;  // the furthest right edge
+        uint16_t heights = 0;
+        std::array<uint64_t, classes> lowest_order;
+    };
+    struct Height {
+        float lo_y, hi_y;
+    };
     std::vector<Slot> slots;
+    std::vector<Run> runs;
+    std::vector<Height> heights;
+    float band_lo = 0;
+    bool any_height = false;  // the outsize row: its colliders mark every bin
     float widest = 0;
     bool circles = false;  // whether any slot may be a circle, whose exact test rounds on its own
     bool untidy = false;
 
+    uint64_t bins_of(const RowBounds& b) const {
+        if (any_height) return ~uint64_t{0};
+        const int lo = bin_of(b.lo_y, band_lo), hi = bin_of(b.hi_y, band_lo);
+        const int n = hi - lo + 1;
+        return n >= height_bins ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << lo;
+    }
+    uint8_t height_of(float lo_y, float hi_y) {
+        for (std::size_t c = 0; c < heights.size(); ++c)
+            if (heights[c].lo_y == lo_y && heights[c].hi_y == hi_y) return static_cast<uint8_t>(c);
+        if (heights.size() == mixed) return mixed;
+        heights.push_back({lo_y, hi_y});
+        return static_cast<uint8_t>(heights.size() - 1);
+    }
+    // The classes a ray at height y may meet.
+    uint16_t heights_at(float y) const {
+        uint16_t m = uint16_t{1} << mixed;
+        for (std::size_t c = 0; c < heights.size(); ++c)
+            if (heights[c].lo_y <= y && y <= heights[c].hi_y) m |= static_cast<uint16_t>(1u << c);
+        return m;
+    }
+    float right_of(std::size_t r) const {
+        float right = -std::numeric_limits<float>::infinity();
+        const std::size_t end = std::min(slots.size(), (r + 1) * run);
+        for (std::size_t i = r * run; i < end; ++i) right = std::max(right, slots[i].hi_x);
+        return right;
+    }
+    void sum_run(std::size_t r) {
+        Run& sum = runs[r];
+        sum.bins = 0;
+        sum.right = -std::numeric_limits<float>::infinity();
+        sum.heights = 0;
+        sum.lowest_order.fill(std::numeric_limits<uint64_t>::max());
+        const std::size_t end = std::min(slots.size(), (r + 1) * run);
+        for (std::size_t i = r * run; i < end; ++i) {
+            const Slot& s = slots[i];
+            sum.bins |= s.bins;
+            sum.right = std::max(sum.right, s.hi_x);
+            sum.heights |= static_cast<uint16_t>(1u << s.height);
+            sum.lowest_order[s.height] = std::min(sum.lowest_order[s.height], s.order);
+        }
+    }
+
     int32_t add(ColliderProxy* p, uint8_t seat, const RowBounds& b) {
         const auto at = static_cast<int32_t>(slots.size());
         untidy = untidy || (!slots.empty() && slots.back().lo_x > b.lo_x);
-        slots.push_back({b.lo_x, b.hi_x, b.lo_y, b.hi_y, p, b.order, at, seat, b.box});
+        slots.push_back({b.lo_x, b.hi_x, b.lo_y, b.hi_y, p, b.order, bins_of(b), height_of(b.lo_y, b.hi_y), at, seat, b.box});
         widest = std::max(widest, b.hi_x - b.lo_x);
         circles = circles || !b.box;
+        runs.resize((slots.size() + run - 1) / run);
+        sum_run(static_cast<std::size_t>(at) / run);
         return at;
     }
     void remove(int32_t at) {
@@ -331,15 +412,32 @@ struct XRow {
     void update(int32_t at, const RowBounds& b) {
         const auto i = static_cast<std::size_t>(at);
         Slot& s = slots[i];
+        // A collider walking along its lane changes its edges along x only; its run then needs
+        // only its furthest right edge kept, found again when it was this one's and went left.
+        const uint8_t was_height = s.height;
+        const float was_right = s.hi_x;
+        bool along = s.lo_y == b.lo_y && s.hi_y == b.hi_y && s.order == b.order && s.box == b.box;
+        if (s.height == mixed || heights[s.height].lo_y != b.lo_y || heights[s.height].hi_y != b.hi_y)
+            s.height = height_of(b.lo_y, b.hi_y);
+        along = along && s.height == was_height;
         s.lo_x = b.lo_x;
         s.hi_x = b.hi_x;
         s.lo_y = b.lo_y;
         s.hi_y = b.hi_y;
         s.order = b.order;
+        s.bins = bins_of(b);
         s.box = b.box;
         widest = std::max(widest, b.hi_x - b.lo_x);
         circles = circles || !b.box;
         untidy = untidy || (i > 0 && slots[i - 1].lo_x > b.lo_x) || (i + 1 < slots.size() && slots[i + 1].lo_x < b.lo_x);
+        if (untidy) return;
+        Run& u = runs[i / run];
+        if (!along)
+            sum_run(i / run);
+        else if (b.hi_x >= u.right)
+            u.right = b.hi_x;
+        else if (was_right == u.right)
+            u.right = right_of(i / run);
     }
     void tidy() {
         std::size_t n = 0;
@@ -354,14 +452,18 @@ struct XRow {
         }
         widest = 0;
         circles = false;
+        heights.clear();
         for (std::size_t i = 0; i < n; ++i) {
             Slot& s = slots[i];
+            s.height = height_of(s.lo_y, s.hi_y);
             widest = std::max(widest, s.hi_x - s.lo_x);
             circles = circles || !s.box;
             if (s.at == static_cast<int32_t>(i)) continue;
             s.at = static_cast<int32_t>(i);
             s.proxy->row_slot[s.seat] = s.at;
         }
+        runs.resize((n + run - 1) / run);
+        for (std::size_t r = 0; r < runs.size(); ++r) sum_run(r);
         untidy = false;
     }
 
@@ -369,31 +471,64 @@ struct XRow {
     // hit so far, to test, nearest first. Along +x the slots run by left edge, which bounds the
     // distance from below: exactly for a box, whose test subtracts the same numbers, within the pad
     // for a circle. Along -x the left edge plus the widest bounds the right edge. The stop is
-    // strict: a collider at exactly the best distance may still win by a lower order.
+    // strict: a collider at exactly the best distance may still win by a lower order. A run is
+    // passed over whole when none of it covers the ray's height bin or class, all of it ends short
+    // of where the ray could still hit, or the best hit is at the origin and none of it at the
+    // ray's height comes earlier.
     template <class Test>
-    void walk(const Ray& r, const bool& found, const RayHit& best, Test&& test) {
+    void walk(const Ray& r, const bool& found, const RayHit& best, const uint64_t& best_order, Test&& test) {
         if (untidy) tidy();
         const float ox = r.origin.x, y = r.origin.y;
+        // Worked out at the first run the walk meets: most rays in a thin crowd meet none.
+        uint64_t bit = 0;
+        uint16_t at_height = 0;
+        auto pass = [&](std::size_t i, float reach) {
+            if (bit == 0) {
+                bit = any_height ? ~uint64_t{0} : uint64_t{1} << bin_of(y, band_lo);
+                at_height = heights_at(y);
+            }
+            const Run& u = runs[i / run];
+            if ((u.bins & bit) == 0 || u.right + row_pad < reach) return true;
+            uint16_t meet = u.heights & at_height;
+            if (meet == 0) return true;
+            if (!found || best.distance != 0) return false;
+            for (; meet != 0; meet &= static_cast<uint16_t>(meet - 1))
+                if (u.lowest_order[static_cast<std::size_t>(std::countr_zero(meet))] < best_order) return false;
+            return true;
+        };
+        const std::size_t n = slots.size();
         if (r.dir.x > 0) {
             const float stop_pad = circles ? row_pad : 0;
             auto it = std::lower_bound(slots.begin(), slots.end(), ox - row_pad - widest,
                                        [](const Slot& s, float x) { return s.lo_x < x; });
-            for (; it != slots.end(); ++it) {
-                if (it->lo_x - ox > (found ? best.distance : r.length) + stop_pad) break;
-                if (it->hi_x + (it->box ? 0 : row_pad) < ox || it->lo_y > y || it->hi_y < y) continue;
-                test(*it);
+            for (auto i = static_cast<std::size_t>(it - slots.begin()); i < n;) {
+                const Slot& s = slots[i];
+                if (s.lo_x - ox > (found ? best.distance : r.length) + stop_pad) break;
+                if ((i % run == 0 || i == static_cast<std::size_t>(it - slots.begin())) && pass(i, ox)) {
+                    i = (i / run + 1) * run;
+                    continue;
+                }
+                ++i;
+                if (s.hi_x + (s.box ? 0 : row_pad) < ox || s.lo_y > y || s.hi_y < y) continue;
+                test(s);
             }
             return;
         }
         const float end_x = r.end().x;
         auto it = std::upper_bound(slots.begin(), slots.end(), ox + row_pad,
                                    [](float x, const Slot& s) { return x < s.lo_x; });
-        while (it != slots.begin()) {
-            --it;
+        const auto top = static_cast<std::size_t>(it - slots.begin());
+        for (std::size_t i = top; i > 0;) {
+            const Slot& s = slots[i - 1];
             const float reach = found ? ox - best.distance : end_x;
-            if (it->lo_x + widest + row_pad < reach) break;
-            if (it->hi_x + row_pad < reach || it->lo_y > y || it->hi_y < y) continue;
-            test(*it);
+            if (s.lo_x + widest + row_pad < reach) break;
+            if ((i % run == 0 || i == top) && pass(i - 1, reach)) {
+                i = (i - 1) / run * run;
+                continue;
+            }
+            --i;
+            if (s.hi_x + row_pad < reach || s.lo_y > y || s.hi_y < y) continue;
+            test(s);
         }
     }
 };
@@ -402,8 +537,13 @@ struct XRow {
 struct LayerRows {
     std::vector<int32_t> keys;
     std::vector<XRow> bands;
-    XRow outsize;
+    XRow outsize = outsize_row();
 
+    static XRow outsize_row() {
+        XRow row;
+        row.any_height = true;
+        return row;
+    }
     XRow* find(int32_t band) {
         auto it = std::lower_bound(keys.begin(), keys.end(), band);
         return it != keys.end() && *it == band ? &bands[static_cast<std::size_t>(it - keys.begin())] : nullptr;
@@ -414,6 +554,7 @@ struct LayerRows {
         if (it == keys.end() || *it != band) {
             keys.insert(it, band);
             bands.insert(bands.begin() + i, XRow{});
+            bands[static_cast<std::size_t>(i)].band_lo = static_cast<float>(band) * band_height;
         }
         return bands[static_cast<std::size_t>(i)];
     }
@@ -573,8 +714,8 @@ bool PhysicsWorld::raycast(Vec2 origin, Vec2 dir, float distance, LayerMask mask
         const int32_t band = band_of(r.origin.y);
         for (LayerMask m = mask; m != 0; m &= m - 1) {
             LayerRows& layer = trees_->rows[static_cast<std::size_t>(std::countr_zero(m))];
-            if (XRow* row = layer.find(band)) row->walk(r, found, out, test);
-            layer.outsize.walk(r, found, out, test);
+            if (XRow* row = layer.find(band)) row->walk(r, found, out, best_order, test);
+            layer.outsize.walk(r, found, out, best_order, test);
         }
         return found;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -151,6 +152,24 @@ TEST_F(LaneFixture, RaycastAllOrdersByDistance) {
     EXPECT_EQ(names_of(hits), (std::vector<std::string>{"near"}));
 }
 
+// The closest hit of a ray along x, the shortcut's answer, against the first of every hit the
+// tree lists: the same collider, distance, point and normal. `all` is scratch.
+void expect_what_the_tree_finds(PhysicsWorld& world, Vec2 origin, Vec2 dir, float distance, LayerMask mask,
+                                std::vector<RayHit>& all) {
+    all.clear();
+    world.raycast_all(origin, dir, distance, mask, all);
+    RayHit hit;
+    const bool found = world.raycast(origin, dir, distance, mask, hit);
+    SCOPED_TRACE("ray from " + std::to_string(origin.x) + "," + std::to_string(origin.y) + " dir " + std::to_string(dir.x) +
+                 " length " + std::to_string(distance));
+    ASSERT_EQ(found, !all.empty());
+    if (!found) return;
+    ASSERT_EQ(hit.proxy, all.front().proxy);
+    EXPECT_EQ(hit.distance, all.front().distance);
+    EXPECT_EQ(hit.point, all.front().point);
+    EXPECT_EQ(hit.normal, all.front().normal);
+}
+
 // Rays along x take a shortcut past the tree: rows of colliders by height, walked nearest first
 // and left early. On crowded lanes of boxes and circles that move along and across heights, leave
 // and come back, every ray must find what the tree finds: the same collider, point, normal and
@@ -202,21 +221,79 @@ TEST(HorizontalRays, FindWhatTheTreeFinds) {
                 const Vec2 dir{pick(20) == 0 ? 0.f : pick(2) ? 1.f : -1.f, 0};
                 const float distance = pick(8) == 0 ? 1e9f : snap(0, 3);
                 const LayerMask mask = pick(3) == 0 ? both : enemy;
-                all.clear();
-                world.raycast_all(origin, dir, distance, mask, all);
-                RayHit hit;
-                const bool found = world.raycast(origin, dir, distance, mask, hit);
-                SCOPED_TRACE("ray from " + std::to_string(origin.x) + "," + std::to_string(origin.y) + " dir " +
-                             std::to_string(dir.x) + " length " + std::to_string(distance));
-                ASSERT_EQ(found, !all.empty());
-                if (!found) continue;
-                ASSERT_EQ(hit.proxy, all.front().proxy);
-                EXPECT_EQ(hit.distance, all.front().distance);
-                EXPECT_EQ(hit.point, all.front().point);
-                EXPECT_EQ(hit.normal, all.front().normal);
+                expect_what_the_tree_finds(world, origin, dir, distance, mask, all);
+                if (::testing::Test::HasFatalFailure()) return;
             }
         }
         world.clear();
+    }
+}
+
+// In a crowd the walk passes over whole runs of colliders at once: those between two lanes'
+// heights, behind the ray, or unable to beat a hit at the origin by their order. Lanes of
+// hundreds of colliders, tops and bottoms on the height bins' edges and rays exactly there,
+// between the lanes and inside many colliders at once, with orders rising along x, falling or
+// shuffled: every ray must find what the tree finds while the crowd walks, bobs, climbs and thins.
+TEST(HorizontalRays, InACrowdFindWhatTheTreeFinds) {
+    enum Orders { Rising, Falling, Shuffled };
+    const struct {
+        const char* what;
+        Orders orders;
+        int per_lane;
+    } layouts[] = {{"orders rising along x", Rising, 300}, {"orders falling along x", Falling, 300},
+                   {"orders shuffled", Shuffled, 300}, {"a thin crowd", Shuffled, 20}};
+    const LayerMask enemy = Layers::mask({"enemy"});
+    constexpr float lane_gap = 0.671875f, bin = 0.75f / 64;
+    for (const auto& layout : layouts) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(std::string(layout.what) + ", seed " + std::to_string(seed));
+            std::mt19937 rng(seed);
+            auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+            auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+            const int lanes = 4, n = lanes * layout.per_lane;
+            std::deque<ColliderProxy> proxies(static_cast<std::size_t>(n));
+            std::vector<uint64_t> orders(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) orders[static_cast<std::size_t>(i)] = static_cast<uint64_t>(layout.orders == Falling ? n - i : i + 1);
+            if (layout.orders == Shuffled) std::shuffle(orders.begin(), orders.end(), rng);
+            PhysicsWorld world;
+            for (int i = 0; i < n; ++i) {
+                ColliderProxy& p = proxies[static_cast<std::size_t>(i)];
+                const int lane = i / layout.per_lane, k = i % layout.per_lane;
+                p.kind = pick(8) == 0 ? ColliderProxy::Circle : ColliderProxy::Box;
+                p.layer = Layers::index("enemy");
+                p.user = static_cast<uint64_t>(i);
+                p.order = orders[static_cast<std::size_t>(i)];
+                // Bottoms and tops on bin edges or beside them, a gap of a few bins between lanes.
+                const float bottom = static_cast<float>(lane) * lane_gap - 0.05f + static_cast<float>(pick(3)) * bin;
+                const float top = static_cast<float>(lane) * lane_gap + 0.57f - static_cast<float>(pick(3)) * bin;
+                p.centre = {std::round((7.0f * static_cast<float>(k) / static_cast<float>(layout.per_lane) + uniform(-0.1f, 0.1f)) * 64) / 64,
+                            (bottom + top) / 2};
+                p.half_extents = {std::round(uniform(0.15f, 0.3f) * 32) / 32, (top - bottom) / 2};
+                p.radius = (top - bottom) / 2;
+                world.add(&p);
+            }
+            std::vector<RayHit> all;
+            for (int tick = 0; tick < 8; ++tick) {
+                for (ColliderProxy& p : proxies) {
+                    switch (pick(40)) {
+                        case 0: world.remove(&p); break;
+                        case 1: world.add(&p); break;
+                        case 2: p.centre.y += lane_gap * static_cast<float>(pick(3) - 1); world.moved(&p); break;
+                        case 3: p.centre.y += bin * static_cast<float>(pick(3) - 1); world.moved(&p); break;
+                        default: p.centre.x -= static_cast<float>(pick(4)) / 64; world.moved(&p); break;
+                    }
+                }
+                for (int ray = 0; ray < 150; ++ray) {
+                    const float lane = static_cast<float>(pick(lanes)) * lane_gap;
+                    const float heights[] = {0.595f, 0.56f, 0.57f, -0.05f, 0.62f, uniform(-0.1f, 0.7f)};
+                    const Vec2 origin{std::round(uniform(-1, 8) * 64) / 64, lane + heights[pick(6)]};
+                    const Vec2 dir{pick(2) ? 1.f : -1.f, 0};
+                    const float distance = pick(4) == 0 ? 20 : static_cast<float>(pick(16)) / 32;
+                    expect_what_the_tree_finds(world, origin, dir, distance, enemy, all);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+            }
+        }
     }
 }
 
