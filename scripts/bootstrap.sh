@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs (only those missing), then configures and builds
-# a CMake preset.
+# a CMake preset with one job per core this process may run on (LASTWALL_JOBS=N says otherwise).
 #   bash scripts/bootstrap.sh [preset [target...]]   preset: release (default), debug, sanitize, fuzz
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/jobs.sh
 
 preset="${1:-release}"
 shift || true
@@ -31,4 +32,4 @@ fi
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 cmake --preset "$preset"
-cmake --build --preset "$preset" "${targets[@]}"
+cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"

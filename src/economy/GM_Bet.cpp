@@ -7,10 +7,10 @@
 #include "economy/GM_Ruby.h"
 #include "foundation/AdControl.h"
 #include "foundation/SmartPool.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
-#include "platform/random.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/render/graphics.h"
+#include "platform/core/random.h"
+#include "platform/anim/tween.h"
 #include "foundation/SceneNames.h"
 
 namespace lw {

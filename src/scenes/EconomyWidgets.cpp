@@ -6,8 +6,8 @@
 #include "economy/Shop_Ruby.h"
 #include "content/Content.h"
 #include "foundation/Launch.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
 #include "screens/AppSettings.h"
 
 namespace lw::economy {

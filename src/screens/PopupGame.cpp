@@ -12,9 +12,9 @@
 #include "foundation/Saturate.h"
 #include "foundation/Launch.h"
 #include "foundation/SceneNames.h"
-#include "platform/engine.h"
-#include "platform/number_text.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/number_text.h"
+#include "platform/anim/tween.h"
 
 namespace lw {
 
