@@ -15,7 +15,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/lastwall/web-deps"
 here="$root/build/web-deps"
-jobs="${LASTWALL_JOBS:-$(nproc)}"
+source "$root/scripts/jobs.sh"
 mkdir -p "$cache" "$here"
 
 log() { echo "web_deps: $*" >&2; }

@@ -18,7 +18,7 @@ const kBattleScript = fileURLToPath(new URL('battle_field.json', import.meta.url
 
 const builds = {
   native: (args) => execFileSync(nativeGame, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }),
-  web: (args) => execFileSync(process.execPath, ['--no-experimental-fetch', nodeGame, ...args],
+  web: (args) => execFileSync(process.execPath, [nodeGame, ...args],
                               { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }),
 };
 const work = mkdtempSync(join(tmpdir(), 'lastwall-same-'));
