@@ -18,9 +18,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/system.h"
 #include "platform/frame/runner.h"
 #include "platform/store/settings.h"
-#include "platform/core/system.h"
 #include "scenes/Scenes.h"
 
 namespace lw {

@@ -16,8 +16,8 @@
 
 #include "battle/Field.h"
 #include "platform/core/behaviour.h"
-#include "platform/physics/collider.h"
 #include "platform/core/random.h"
+#include "platform/physics/collider.h"
 
 namespace lw {
 

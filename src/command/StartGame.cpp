@@ -9,8 +9,8 @@
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
-#include "platform/core/engine.h"
 #include "platform/anim/tween.h"
+#include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 
 namespace lw {

@@ -21,10 +21,10 @@
 #include "foundation/Campaign.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
-#include "platform/physics/collider.h"
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/render/graphics.h"
 
 namespace lw {

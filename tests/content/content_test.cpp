@@ -11,8 +11,8 @@
 
 #include "battle/Bullet.h"
 #include "battle/BulletMonster.h"
-#include "battle/Hero.h"
 #include "battle/Field.h"
+#include "battle/Hero.h"
 #include "battle/Monster.h"
 #include "foundation/Campaign.h"
 #include "platform/anim/animation.h"

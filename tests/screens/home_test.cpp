@@ -8,9 +8,9 @@
 
 #include "foundation/Data.h"
 #include "menu_fixture.h"
+#include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/frame/runner.h"
-#include "platform/anim/tween.h"
 #include "platform/store/settings.h"
 
 namespace lw {

@@ -8,8 +8,8 @@
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
 #include "platform/core/engine.h"
-#include "platform/render/graphics.h"
 #include "platform/core/log.h"
+#include "platform/render/graphics.h"
 #include "platform/ui/ui.h"
 
 namespace lw {

@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "platform/audio/audio_synth.h"
+#include "platform/audio/mixer_device.h"
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
 #include "platform/core/log.h"
-#include "platform/audio/mixer_device.h"
 
 namespace lw {
 namespace {

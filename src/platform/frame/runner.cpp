@@ -5,15 +5,15 @@
 #endif
 
 #include "platform/anim/animation.h"
-#include "platform/audio/audio.h"
-#include "platform/frame/draw.h"
-#include "platform/core/engine.h"
-#include "platform/render/graphics.h"
-#include "platform/core/log.h"
-#include "platform/render/renderer.h"
 #include "platform/anim/tween.h"
-#include "platform/ui/ui.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/frame/draw.h"
+#include "platform/render/graphics.h"
+#include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

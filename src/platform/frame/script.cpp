@@ -4,8 +4,8 @@
 
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
-#include "platform/frame/draw.h"
 #include "platform/core/engine.h"
+#include "platform/frame/draw.h"
 #include "platform/ui/ui.h"
 
 namespace lw {

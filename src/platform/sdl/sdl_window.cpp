@@ -2,9 +2,9 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/window.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/render/window.h"
 
 namespace lw::sdl {
 
