@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bot/Autoplay.h"
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 
 namespace lw {
 
