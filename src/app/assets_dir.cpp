@@ -28,7 +28,10 @@ bool try_dir(AssetSearch& s, const fs::path& dir) {
 AssetSearch find_assets(const fs::path& exe, bool build_tree) {
     AssetSearch s;
     const fs::path bin = exe.parent_path();
-    if (try_dir(s, bin / LASTWALL_INSTALLED_ASSETS) || try_dir(s, bin / "assets")) return s;
+    // Debian's rules for games put the program in /usr/games and its data in /usr/share/games.
+    if (try_dir(s, bin / LASTWALL_INSTALLED_ASSETS) || try_dir(s, bin / ".." / "share" / "games" / "lastwall" / "assets") ||
+        try_dir(s, bin / "assets"))
+        return s;
     if (!build_tree) return s;
     for (fs::path dir = bin.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
         if (has_content(dir / "assets")) return try_dir(s, dir / "assets"), s;

@@ -13,7 +13,8 @@ struct AssetSearch {
 };
 
 // exe: the running binary's own path. An installed binary looks in the data folder of its
-// prefix (bin/../share/lastwall/assets, as installed), then beside itself (assets/). A binary
+// prefix (bin/../share/lastwall/assets as installed, or games/../share/games/lastwall/assets as
+// Debian places games), then beside itself (assets/). A binary
 // in its build tree (build_tree) also looks upwards from its folder and, last, in the source
 // folder it was built from; an installed or copied binary never does, so that it never
 // depends on a checkout that may be gone or may hold other content.

@@ -42,6 +42,8 @@ TEST_F(AssetsDirTest, EachLayoutFindsItsOwnContent) {
     };
     const Case cases[] = {
         {"prefix", {"usr/share/lastwall/assets"}, "usr/bin/lastwall", false, "usr/share/lastwall/assets"},
+        {"debian games", {"usr/share/games/lastwall/assets"}, "usr/games/lastwall", false,
+         "usr/share/games/lastwall/assets"},
         {"beside", {"game/assets"}, "game/lastwall", false, "game/assets"},
         {"prefix before beside", {"opt/share/lastwall/assets", "opt/bin/assets"}, "opt/bin/lastwall", false,
          "opt/share/lastwall/assets"},
@@ -80,9 +82,10 @@ TEST_F(AssetsDirTest, AFolderWithoutContentIsPassedOver) {
 TEST_F(AssetsDirTest, NothingFoundNamesWhereItLookedAndNeverTheSourceFolder) {
     const AssetSearch s = find_assets(root / "bin" / "lastwall", false);
     EXPECT_FALSE(s.found);
-    ASSERT_EQ(s.tried.size(), 2u);
+    ASSERT_EQ(s.tried.size(), 3u);
     EXPECT_EQ(s.tried[0], root / "share" / "lastwall" / "assets");
-    EXPECT_EQ(s.tried[1], root / "bin" / "assets");
+    EXPECT_EQ(s.tried[1], root / "share" / "games" / "lastwall" / "assets");
+    EXPECT_EQ(s.tried[2], root / "bin" / "assets");
 }
 
 TEST_F(AssetsDirTest, OnlyABinaryInsideTheBuildTreeCountsAsOne) {
