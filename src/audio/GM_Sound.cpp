@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/Sounds.h"
-#include "platform/content_error.h"
-#include "platform/content_json.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/settings.h"
+#include "platform/content/content_error.h"
+#include "platform/content/content_json.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 

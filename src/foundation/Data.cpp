@@ -8,7 +8,7 @@
 
 #include "foundation/Campaign.h"
 #include "foundation/Saturate.h"
-#include "platform/settings.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 

@@ -9,12 +9,12 @@
 #include "foundation/AdControl.h"
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
-#include "foundation/Saturate.h"
 #include "foundation/Launch.h"
+#include "foundation/Saturate.h"
 #include "foundation/SceneNames.h"
-#include "platform/engine.h"
-#include "platform/number_text.h"
-#include "platform/tween.h"
+#include "platform/anim/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 
 namespace lw {
 
