@@ -82,6 +82,8 @@ std::optional<int> start(Session& s, const char* argv0) {
     const std::filesystem::path log_file = o.log ? *o.log : save_dir / "lastwall.log";
     try {
         Settings::open(save_dir);
+    } catch (const SaveInUse&) {
+        throw;  // another copy's folder: not even its log is ours to write
     } catch (const SettingsError&) {
         open_log(log_file);
         throw;
@@ -170,6 +172,8 @@ int reporting_faults(Step step) {
         return step();
     } catch (const ContentError& e) {
         Log::error(std::string("lastwall: broken content: ") + e.what());
+    } catch (const SaveInUse& e) {
+        Log::error(std::string("lastwall: ") + e.what());
     } catch (const SettingsError& e) {
         Log::error(std::string("lastwall: the saved progress cannot be used: ") + e.what());
     }

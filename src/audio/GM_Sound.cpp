@@ -120,16 +120,10 @@ void GM_Sound::setVoulume() {
     sound_loop.set_volume(volume_sound);
 }
 
-// Not flushed: the store commits every write at once.
-void GM_Sound::saveVoulume() {
-    Settings::set_float("voulum_music", volume_music);
-    Settings::set_float("voulum_sound", volume_sound);
-}
+// The options' OK is one choice: both volumes are committed together.
+void GM_Sound::saveVoulume() { Settings::write({{"voulum_music", volume_music}, {"voulum_sound", volume_sound}}); }
 
-void GM_Sound::resetVoulume() {
-    Settings::set_float("voulum_music", 1.0f);
-    Settings::set_float("voulum_sound", 1.0f);
-}
+void GM_Sound::resetVoulume() { Settings::write({{"voulum_music", 1.0f}, {"voulum_sound", 1.0f}}); }
 
 const AudioClip* GM_Sound::checkType(std::string_view type, int i) {
     const std::vector<const AudioClip*>* list = nullptr;
