@@ -3,9 +3,9 @@
 // cover (warning sound and the balance text's warning animation), shows stakes as deducted while a
 // bet is put together without storing anything, and books a finished bet's net result in one
 // write. Rubies granted elsewhere while the scene is open show at its next showRuby.
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

@@ -18,6 +18,9 @@ public:
     // writes would otherwise give the hero away or take the rubies for nothing.
     static void saveBoughtHero(int hero, int ruby_left);
     static bool isHeroBought(int hero);
+    // A won battle in one commit: the defeat streak ends, the level's best stars, the next level
+    // opened and the reward paid are stored together or not at all.
+    static void saveVictory(int world, int lv, int star_value, int win_ruby);
 
     static int getMap();
     static void setMap(int map);

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content_json.h"
+#include "platform/content/content_json.h"
 
 namespace lw {
 
