@@ -41,6 +41,7 @@ std::string cli_usage() {
            "  --ads MODE            advertising: main (videos from the main network), second (only the\n"
            "                        second network has one), none (nothing loads), off (no adverts);\n"
            "                        default main in a window, off with --headless\n"
+           "  --version             print the version and the commit it was built from\n"
            "  --help                this text\n"
            "--world, --level and --autoplay without --save-dir use a fresh temporary save folder.\n";
 }
@@ -114,6 +115,8 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             if (need(i, a, v)) o.log = v;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--world" || a == "--level") {
             // Only what the campaign holds: a battle of a level that does not exist cannot be
             // played, stored or shown.

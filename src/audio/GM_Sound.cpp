@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/Sounds.h"
-#include "platform/content_error.h"
-#include "platform/content_json.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/settings.h"
+#include "platform/content/content_error.h"
+#include "platform/content/content_json.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 
@@ -120,16 +120,10 @@ void GM_Sound::setVoulume() {
     sound_loop.set_volume(volume_sound);
 }
 
-// Not flushed: the store commits every write at once.
-void GM_Sound::saveVoulume() {
-    Settings::set_float("voulum_music", volume_music);
-    Settings::set_float("voulum_sound", volume_sound);
-}
+// The options' OK is one choice: both volumes are committed together.
+void GM_Sound::saveVoulume() { Settings::write({{"voulum_music", volume_music}, {"voulum_sound", volume_sound}}); }
 
-void GM_Sound::resetVoulume() {
-    Settings::set_float("voulum_music", 1.0f);
-    Settings::set_float("voulum_sound", 1.0f);
-}
+void GM_Sound::resetVoulume() { Settings::write({{"voulum_music", 1.0f}, {"voulum_sound", 1.0f}}); }
 
 const AudioClip* GM_Sound::checkType(std::string_view type, int i) {
     const std::vector<const AudioClip*>* list = nullptr;

@@ -19,13 +19,13 @@
 #include "battle/Hero.h"
 #include "battle/Monster.h"
 #include "foundation/Campaign.h"
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/collider.h"
-#include "platform/content_error.h"
-#include "platform/content_json.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
+#include "platform/anim/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/content/content_error.h"
+#include "platform/content/content_json.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

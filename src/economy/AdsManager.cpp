@@ -2,8 +2,8 @@
 
 #include "economy/Shop_Ruby.h"
 #include "foundation/Data.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace lw {
 

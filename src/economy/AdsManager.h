@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/AdControl.h"
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 
 namespace lw {
 

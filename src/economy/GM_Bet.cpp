@@ -6,12 +6,12 @@
 #include "audio/Sounds.h"
 #include "economy/GM_Ruby.h"
 #include "foundation/AdControl.h"
-#include "foundation/SmartPool.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
-#include "platform/random.h"
-#include "platform/tween.h"
 #include "foundation/SceneNames.h"
+#include "foundation/SmartPool.h"
+#include "platform/anim/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

@@ -4,9 +4,9 @@
 // bet is put together without storing anything, and books a finished bet's net result in one
 // write. Rubies granted elsewhere while the scene is open (a video) show the moment they arrive,
 // still less the stakes on the table.
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

@@ -5,8 +5,8 @@
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
 #include "foundation/SmartPool.h"
-#include "platform/engine.h"
-#include "platform/number_text.h"
+#include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 
 namespace lw {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/Data.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace lw {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/ShopItemCollection.h"
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

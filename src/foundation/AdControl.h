@@ -2,7 +2,7 @@
 // What the screens ask of the advertising manager, declared below them so that the level intro,
 // the menus and the battle's popups can call it without depending on the economy, which
 // implements it. The manager of the run publishes itself in `adcontrol`; every caller tests it.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

@@ -22,6 +22,9 @@ public:
     // Counts every write of the ruby balance in this run: a balance on screen compares it each
     // frame (no read of the store) and refreshes the moment rubies arrive from anywhere.
     static uint64_t rubyWrites();
+    // A won battle in one commit: the defeat streak ends, the level's best stars, the next level
+    // opened and the reward paid are stored together or not at all.
+    static void saveVictory(int world, int lv, int star_value, int win_ruby);
 
     static int getMap();
     static void setMap(int map);

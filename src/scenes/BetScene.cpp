@@ -5,15 +5,15 @@
 #include "audio/EffectButton.h"
 #include "audio/EffectTemplates.h"
 #include "audio/GM_Sound.h"
+#include "content/Content.h"
 #include "economy/GM_Bet.h"
 #include "economy/GM_Ruby.h"
 #include "economy/Shop_Ruby.h"
-#include "content/Content.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
+#include "foundation/SceneNames.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
 #include "scenes/EconomyScenes.h"
 #include "scenes/EconomyWidgets.h"
-#include "foundation/SceneNames.h"
 
 namespace lw {
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content_error.h"
-#include "platform/content_json.h"
+#include "platform/content/content_error.h"
+#include "platform/content/content_json.h"
 
 namespace lw {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "battle/BattleLinks.h"
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

@@ -7,8 +7,8 @@
 #include "audio/Check_Sound.h"
 #include "audio/Sounds.h"
 #include "audio/game_content.h"
-#include "platform/content_error.h"
-#include "platform/settings.h"
+#include "platform/content/content_error.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 namespace {

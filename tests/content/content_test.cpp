@@ -11,12 +11,12 @@
 
 #include "battle/Bullet.h"
 #include "battle/BulletMonster.h"
-#include "battle/Hero.h"
 #include "battle/Field.h"
+#include "battle/Hero.h"
 #include "battle/Monster.h"
 #include "foundation/Campaign.h"
-#include "platform/animation.h"
-#include "platform/content_error.h"
+#include "platform/anim/animation.h"
+#include "platform/content/content_error.h"
 #include "support/engine_fixture.h"
 
 namespace lw::test {

@@ -5,8 +5,8 @@
 #include <SDL2/SDL.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/content_error.h"
-#include "platform/content_json.h"
+#include "platform/content/content_error.h"
+#include "platform/content/content_json.h"
 
 namespace lw::sdl {
 
