@@ -179,7 +179,21 @@ void PopupGame::btBet() { leave(scene_names::kBet, false); }
 
 void PopupGame::showvideoAds() {
     show(bt_VideAds, false);
+    videoWatching = true;
+    rubyWritesAtVideo = Data::rubyWrites();
     if (AdControl* a = ads()) a->showvideoAds(kVictoryVideoBonus);
+}
+
+void PopupGame::update() {
+    if (!videoOffered) return;
+    if (videoWatching && Data::rubyWrites() != rubyWritesAtVideo) {
+        // The video paid: the reward shown is what came in, and the offer is taken.
+        videoOffered = false;
+        setText(txt_coin_win, saturated_add(win_gold, kVictoryVideoBonus));
+        show(bt_VideAds, false);
+        return;
+    }
+    show_video_button(bt_VideAds.get(), true);
 }
 
 void PopupGame::setActiveBtSpeed() {
@@ -240,6 +254,7 @@ Routine PopupGame::_victory() {
     Data::saveVictory(mapId, cur_lv, star_value, win_gold);
     if (AdControl* a = ads(); a && a->IsLoadedVideo()) {
         if (Text* t = txt_bonus_ruby.get()) t->text = std::to_string(kVictoryVideoBonus);
+        videoOffered = true;
         show(bt_VideAds, true);
     }
     // Described as won, told once the popup has opened and shown its stars.
