@@ -13,6 +13,7 @@
 #include "app/tree.h"
 #include "app/version.h"
 #include "bot/Autoplay.h"
+#include "foundation/Data.h"
 #include "foundation/Launch.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
@@ -91,8 +92,8 @@ std::optional<int> start(Session& s, const char* argv0) {
     open_log(log_file);
 
     Launch::reset();
-    if (o.world) Settings::set_int("map", *o.world);
-    if (o.level) Settings::set_int("cur_level", *o.level);
+    if (o.world) Data::setMap(*o.world);
+    if (o.level) Data::setCurLevel(*o.level);
 
     if (o.dump_settings) {
         for (const auto& e : Settings::dump()) std::cout << e.key << '\t' << e.type << '\t' << e.value << '\n';
