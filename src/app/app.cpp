@@ -148,6 +148,9 @@ int finish(const Session& s, const RunEnd& end) {
     if (end.thrown) std::rethrow_exception(end.thrown);
     if (end.code == RunScriptFailed) Log::error("lastwall: " + end.error);
     if (s.options.print_tree) print_scene_tree(std::cout);
+    if (s.options.until_end && s.options.autoplay == AutoplayMode::Regular)
+        // Before the outcome, which stays the last line: what the player's rules met on the way.
+        std::cout << "{\"autoplay\":\"regular\",\"waits_for_gold\":" << Autoplay::report.waits_for_gold << "}\n";
     if (s.options.until_end && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
     Settings::flush();
     return end.code;
