@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/log.h"
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
 
 namespace lw {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace lw {
 namespace {

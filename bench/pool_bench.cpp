@@ -9,9 +9,9 @@
 
 #include "audio/Disable_Particle.h"
 #include "foundation/SmartPool.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
-#include "platform/runner.h"
+#include "platform/core/engine.h"
+#include "platform/frame/runner.h"
+#include "platform/render/graphics.h"
 
 #include "alloc_counter.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Plays a clip each time its object is enabled (so a pooled effect sounds at every use), and
 // stops the manager's looping effect when a looping object goes away.
-#include "platform/audio.h"
-#include "platform/behaviour.h"
+#include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Gives its object back to the pool when the object's own animation says the show is over
 // (an event "DisableObj" at the end of the clip).
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

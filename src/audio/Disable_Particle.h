@@ -1,6 +1,6 @@
 #pragma once
 // Gives its object back to the pool a fixed time of game time after each use begins.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

@@ -1,7 +1,7 @@
 #include "audio/EffectButton.h"
 
-#include "platform/animation.h"
-#include "platform/log.h"
+#include "platform/anim/animation.h"
+#include "platform/core/log.h"
 
 namespace lw {
 

@@ -3,8 +3,8 @@
 // animation player of its own object ("bt_scale_big", "bt_scale_small" in animations/button.json,
 // clips that run in real time so they also work on the pause popup). A button that is not
 // interactable shows nothing.
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "audio/Sounds.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/core/time.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

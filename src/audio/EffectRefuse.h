@@ -3,7 +3,7 @@
 // cooling down or too dear, the axe brought down on an empty cell): a short "no" sound and a
 // shake of the control, so the player sees the tap arrived and was refused. What is refused stays
 // refused; a control that is not interactable still shows no press feedback.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

@@ -2,10 +2,10 @@
 
 #include "audio/Disable_Animation.h"
 #include "audio/Disable_Particle.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
-#include "platform/log.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/graphics.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Effect templates that scenes share.
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace lw {
 

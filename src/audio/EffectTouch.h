@@ -1,6 +1,6 @@
 #pragma once
 // A touch effect under the finger at every press, wherever it lands, buttons included.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

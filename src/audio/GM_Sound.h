@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/behaviour.h"
+#include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

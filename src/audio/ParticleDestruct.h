@@ -1,7 +1,7 @@
 #pragma once
 // Gives its object back to the pool through a delayed call, lifeTime seconds of game time after
 // each use begins.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The physics layers of the battlefield, as masks. Layer indices never change once named, so each
 // mask is worked out once.
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace lw::battle_layers {
 

@@ -4,7 +4,7 @@
 // FloatingTextController and PopupGame implement them and announce themselves when they wake; the
 // managers are owned by their objects, never deleted through these. Every call is direct and
 // synchronous, so a monster's death still counts, pays and refreshes the bar in one known order.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace lw {
 

@@ -1,8 +1,8 @@
 #pragma once
 // On a hero's sprite child: relays the hero's animation events (the frame its blow lands or its
 // shot leaves) to the hero and plays the hero's attack sound.
-#include "platform/audio.h"
-#include "platform/behaviour.h"
+#include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

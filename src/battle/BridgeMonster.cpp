@@ -1,7 +1,7 @@
 #include "battle/BridgeMonster.h"
 
 #include "battle/Monster.h"
-#include "platform/graphics.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // On a monster's sprite child: relays the events of the monster's animations (the frame a blow
 // lands, a projectile leaves, the monster dies) to the monster.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

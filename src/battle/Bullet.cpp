@@ -5,7 +5,7 @@
 #include "battle/Field.h"
 #include "battle/Monster.h"
 #include "foundation/SmartPool.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace lw {
 

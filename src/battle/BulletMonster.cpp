@@ -5,7 +5,7 @@
 #include "battle/EffectOrder.h"
 #include "battle/Field.h"
 #include "foundation/SmartPool.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 namespace lw {
 

@@ -6,7 +6,7 @@
 #include "audio/Sounds.h"
 #include "battle/EffectOrder.h"
 #include "foundation/SmartPool.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace lw {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "battle/Direction.h"
-#include "platform/animation.h"
-#include "platform/behaviour.h"
-#include "platform/collider.h"
-#include "platform/graphics.h"
-#include "platform/physics.h"
+#include "platform/anim/animation.h"
+#include "platform/core/behaviour.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

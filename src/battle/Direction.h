@@ -1,6 +1,6 @@
 #pragma once
 // A combatant's facing: heroes look along +x, monsters along -x.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace lw {
 

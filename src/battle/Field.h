@@ -5,7 +5,7 @@
 // and the tests, reads it here.
 #include <array>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace lw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fixed box around the battlefield, the same on every screen: a projectile outside it has
 // left the field and goes back to its pool, so a long battle never grows without bound.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace lw::field_bounds {
 

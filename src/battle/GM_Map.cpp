@@ -12,10 +12,10 @@
 #include "foundation/Data.h"
 #include "foundation/Saturate.h"
 #include "foundation/SmartPool.h"
-#include "platform/collider.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/physics/collider.h"
 
 namespace lw {
 

@@ -9,8 +9,8 @@
 
 #include "battle/Field.h"
 #include "battle/LevelProperties.h"
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

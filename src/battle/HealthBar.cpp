@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "battle/Character.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
+#include "platform/core/engine.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

@@ -2,7 +2,7 @@
 // The small bar over a monster that has been hurt: how much of its health is left, so a player can
 // see which lane is winning its fight. Hidden while the monster is unhurt or dead. It lives on a
 // child of the monster and draws two world-space lines, the dark track and the coloured rest.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

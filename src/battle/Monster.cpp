@@ -7,8 +7,8 @@
 #include "battle/Field.h"
 #include "battle/GM_Map.h"
 #include "foundation/SmartPool.h"
-#include "platform/engine.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
 
 namespace lw {
 

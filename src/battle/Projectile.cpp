@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battle/FieldBounds.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace lw {
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the heroes' and the monsters' projectiles share: their look, their reach and damage, and
 // the flight of a tick along their own axis with a short ray along x for what they strike.
-#include "platform/behaviour.h"
-#include "platform/collider.h"
-#include "platform/graphics.h"
+#include "platform/core/behaviour.h"
+#include "platform/physics/collider.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

@@ -14,8 +14,8 @@
 #include "command/ChoseHero.h"
 #include "command/GM_Coin.h"
 #include "command/StartGame.h"
-#include "platform/collider.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "screens/PopupGame.h"
 
 namespace lw {

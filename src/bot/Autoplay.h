@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "battle/Field.h"
-#include "platform/behaviour.h"
-#include "platform/collider.h"
-#include "platform/random.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/random.h"
+#include "platform/physics/collider.h"
 
 namespace lw {
 

@@ -10,11 +10,11 @@
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
 #include "foundation/SmartPool.h"
-#include "platform/animation.h"
-#include "platform/collider.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/physics/collider.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

@@ -8,8 +8,8 @@
 #include "battle/BattleLinks.h"
 #include "command/BuiledHero.h"
 #include "foundation/HeroCollection.h"
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

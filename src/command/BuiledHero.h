@@ -2,7 +2,7 @@
 // One placed hero: the object standing on a cell and the bar slot it was bought from.
 #include <cstdint>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace lw {
 

@@ -1,9 +1,9 @@
 #include "command/CaiRiu.h"
 
 #include "command/BuildHero.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/ui.h"
+#include "platform/core/input.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

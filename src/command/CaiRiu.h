@@ -3,7 +3,7 @@
 // cell under its edge (its first child, at the finger) and, once the hero bar says so, flies back
 // and hides. It comes out as the axe button is pressed: dragged from there, or tapped and then
 // brought down on a hero with a second touch.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

@@ -12,9 +12,9 @@
 #include "command/StartGame.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
-#include "platform/collider.h"
-#include "platform/graphics.h"
-#include "platform/settings.h"
+#include "platform/physics/collider.h"
+#include "platform/render/graphics.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 

@@ -1,10 +1,10 @@
 #include "command/FloatingText.h"
 
 #include "foundation/SmartPool.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

@@ -3,7 +3,7 @@
 // animator plays, then gives itself back.
 #include <string_view>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

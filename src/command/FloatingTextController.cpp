@@ -5,10 +5,10 @@
 #include "foundation/SmartPool.h"
 #include <cstdio>
 
-#include "platform/engine.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "battle/BattleLinks.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace lw {
 

@@ -5,9 +5,9 @@
 #include "command/BuildHero.h"
 #include "foundation/Data.h"
 #include "foundation/Saturate.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 

@@ -3,8 +3,8 @@
 // at once, and the counter on screen, which runs towards it one unit per step so the player sees
 // gold trickle in and out. Gold lives for one battle; published in `ins` at creation.
 #include "battle/BattleLinks.h"
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

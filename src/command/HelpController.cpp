@@ -1,7 +1,7 @@
 #include "command/HelpController.h"
 
 #include "foundation/SmartPool.h"
-#include "platform/settings.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 

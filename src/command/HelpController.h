@@ -3,7 +3,7 @@
 // gone for good after the first placement (remembered in "game_help").
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

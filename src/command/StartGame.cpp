@@ -9,9 +9,9 @@
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/anim/tween.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

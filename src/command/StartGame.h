@@ -4,7 +4,7 @@
 // income, tutorial hint and the battle screen together). Published in `ins` when it starts.
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

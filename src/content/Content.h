@@ -10,7 +10,7 @@
 #include "battle/LevelProperties.h"
 #include "foundation/HeroCollection.h"
 #include "foundation/ShopItemCollection.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace lw {
 

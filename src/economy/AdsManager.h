@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/AdControl.h"
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 
 namespace lw {
 
@@ -28,6 +28,7 @@ public:
     void start() override;
 
     bool IsLoadedVideo() override;
+    bool CanPlayVideo() const override;
     void showvideoAds(int ruby) override;
     void ShowBanner() override;
     void HideBanner() override;

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 
 namespace lw {
 

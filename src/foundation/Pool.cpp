@@ -5,7 +5,7 @@
 
 #include "foundation/PoolIdentify.h"
 #include "foundation/SmartPool.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace lw {
 

@@ -3,7 +3,7 @@
 // and a container object at the scene root under which every new instance is placed.
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace lw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The marker a pool puts on every instance it creates, so that Despawn finds the owning pool
 // without a lookup and can tell an instance already waiting in its stack from one in use.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace lw {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/PoolIdentify.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace lw {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "foundation/Pool.h"
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

@@ -9,11 +9,11 @@
 #include "audio/Sounds.h"
 #include "battle/Field.h"
 #include "foundation/SmartPool.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/tween.h"
+#include "platform/core/engine.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "content/Content.h"
 #include "economy/AdsManager.h"
 #include "economy/Shop_Ruby.h"
-#include "content/Content.h"
 #include "foundation/Launch.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
 #include "screens/AppSettings.h"
 
 namespace lw::economy {

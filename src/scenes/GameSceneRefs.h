@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/Launch.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace lw {
 

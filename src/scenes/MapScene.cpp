@@ -4,10 +4,10 @@
 #include "audio/GM_Sound.h"
 #include "command/FloatingTextController.h"
 #include "foundation/SceneNames.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "scenes/EconomyWidgets.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
-#include "scenes/EconomyWidgets.h"
 #include "screens/LevelChoice.h"
 #include "screens/SelectLevel.h"
 

@@ -3,7 +3,7 @@
 #include "audio/EffectButton.h"
 #include "audio/EffectTemplates.h"
 #include "audio/EffectTouch.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "screens/FitBackdrop.h"
 
 namespace lw::menu {

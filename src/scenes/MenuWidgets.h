@@ -4,8 +4,8 @@
 // Bold, buttons with press feedback and the touch ring under the finger.
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/ui.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/ui.h"
 
 namespace lw::menu {
 

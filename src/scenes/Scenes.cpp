@@ -3,7 +3,7 @@
 #include "audio/GM_Sound.h"
 #include "content/Content.h"
 #include "foundation/SceneNames.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "scenes/DemoScene.h"
 #include "scenes/EconomyScenes.h"
 #include "scenes/EconomyWidgets.h"

@@ -3,15 +3,15 @@
 #include <string>
 
 #include "audio/GM_Sound.h"
+#include "content/Content.h"
 #include "economy/GM_Shop.h"
 #include "economy/Shop_Ruby.h"
-#include "content/Content.h"
-#include "platform/content_error.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
+#include "foundation/SceneNames.h"
+#include "platform/content/content_error.h"
+#include "platform/core/engine.h"
+#include "platform/render/graphics.h"
 #include "scenes/EconomyScenes.h"
 #include "scenes/EconomyWidgets.h"
-#include "foundation/SceneNames.h"
 
 namespace lw {
 

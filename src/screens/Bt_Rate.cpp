@@ -1,7 +1,7 @@
 #include "screens/Bt_Rate.h"
 
-#include "platform/system.h"
-#include "platform/ui.h"
+#include "platform/core/system.h"
+#include "platform/ui/ui.h"
 #include "screens/AppSettings.h"
 
 namespace lw {

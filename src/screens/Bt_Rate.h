@@ -1,6 +1,6 @@
 #pragma once
 // Turns the button on its own object into a rate button: a click opens the game's store page.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

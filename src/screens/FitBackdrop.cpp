@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/graphics.h"
-#include "platform/ui.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

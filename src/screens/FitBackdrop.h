@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a painted backdrop covering the whole view on every screen shape: on a screen wider or
 // taller than the painting's own it is scaled up and cropped, never framed by bars.
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

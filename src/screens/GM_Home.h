@@ -4,7 +4,7 @@
 // the back key (Escape) also opens.
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace lw {
 

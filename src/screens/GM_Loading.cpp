@@ -3,8 +3,8 @@
 #include <string>
 
 #include "foundation/SceneNames.h"
-#include "platform/animation.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 

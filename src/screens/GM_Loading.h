@@ -3,8 +3,8 @@
 // the home scene is loaded in the background and replaces this one as soon as it is ready.
 #include <memory>
 
-#include "platform/behaviour.h"
-#include "platform/engine.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
 
 namespace lw {
 

@@ -3,12 +3,13 @@
 // game time, the victory popup that stores and pays the result and reveals the stars, the defeat
 // popup, and the buttons that leave the battle. Published in `ins` at creation.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "battle/BattleLinks.h"
-#include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 
@@ -53,7 +54,13 @@ public:
     // always finishes opening.
     bool isDecided = false;
 
+    // The victory popup's video: offered while a press will play one, until one has paid.
+    bool videoOffered = false;
+    bool videoWatching = false;
+    uint64_t rubyWritesAtVideo = 0;
+
     void awake() override;
+    void update() override;
 
     void Victory() override;
     void Defeat() override;

@@ -6,10 +6,10 @@
 #include "command/FloatingTextController.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/settings.h"
+#include "platform/ui/ui.h"
 #include "screens/LevelChoice.h"
 
 namespace lw {

@@ -1,7 +1,9 @@
-// The layers of src/ include only downward. Their order is written once, in the README's layout
-// section, as a line "platform → foundation → ... → app"; this test reads that line, so moving a
-// folder is one edit there. Folders on the same step (separated by commas) may not include each
-// other. The libraries the engine wraps (SDL, Box2D, SQLite) are included only in src/platform/.
+// The layers of src/ include only downward, and so do the rooms of the engine layer inside
+// src/platform/. Both orders are written once, in the README's layout section, as a line
+// "platform → foundation → ... → app" and a line "compat → core → ... → sdl"; this test reads those
+// lines, so moving a folder is one edit there. Folders on the same step (separated by commas) may
+// not include each other. The libraries the engine wraps are included only in src/platform/, and
+// there each only in its own room: SDL in the backend, Box2D in physics, SQLite in the store.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,20 +43,29 @@ std::vector<std::vector<std::string>> parse_order(const std::string& line) {
     return steps;
 }
 
-// The README's layer line; empty when there is none.
-std::string readme_order_line() {
+// The README's line that starts with `first`; empty when there is none.
+std::string readme_order_line(const std::string& first) {
     std::ifstream in(source_root() / "README.md");
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("platform →", 0) == 0) return line;
+        if (line.rfind(first + " →", 0) == 0) return line;
     return "";
 }
 
-// Every include of the tree under src that goes against the order, one message each.
-std::vector<std::string> layer_faults(const fs::path& src, const std::vector<std::vector<std::string>>& order) {
+// Where each wrapped library may be included: the folder for SDL, Box2D and SQLite.
+struct LibraryHomes {
+    std::string sdl, box2d, sqlite;
+};
+const LibraryHomes kLayerHomes{"platform", "platform", "platform"};
+const LibraryHomes kRoomHomes{"sdl", "physics", "store"};
+
+// Every include of the tree under src that goes against the order, one message each. An include
+// names its folder after `prefix` ("" for the layers, "platform/" for the engine's rooms).
+std::vector<std::string> layer_faults(const fs::path& src, const std::vector<std::vector<std::string>>& order,
+                                      const std::string& prefix = "", const LibraryHomes& homes = kLayerHomes) {
     std::map<std::string, int> rank;
     for (size_t i = 0; i < order.size(); ++i)
         for (const std::string& f : order[i]) rank[f] = static_cast<int>(i);
-    const std::regex quoted(R"(^\s*#\s*include\s*"([^"/]+)/[^"]*")");
+    const std::regex quoted("^\\s*#\\s*include\\s*\"" + prefix + "([^\"/]+)/[^\"]*\"");
     const std::regex library(R"(^\s*#\s*include\s*<(SDL[^>]*|box2d/[^>]*|sqlite3\.h)>)");
     std::vector<std::string> faults;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -78,8 +89,11 @@ std::vector<std::string> layer_faults(const fs::path& src, const std::vector<std
             ++n;
             std::smatch m;
             const std::string where = rel.string() + ":" + std::to_string(n) + ": ";
-            if (std::regex_search(line, m, library) && folder != "platform")
-                faults.push_back(where + "includes <" + m[1].str() + ">, which only the engine layer may use");
+            if (std::regex_search(line, m, library)) {
+                const std::string lib = m[1].str();
+                const std::string& home = lib.starts_with("SDL") ? homes.sdl : lib.starts_with("box2d") ? homes.box2d : homes.sqlite;
+                if (folder != home) faults.push_back(where + "includes <" + lib + ">, which only " + home + " may use");
+            }
             if (!std::regex_search(line, m, quoted)) continue;
             const std::string target = m[1].str();
             if (target == folder) continue;
@@ -102,11 +116,20 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST(LayersTest, TheSourceTreeIncludesOnlyDownward) {
-    const std::string line = readme_order_line();
+    const std::string line = readme_order_line("platform");
     ASSERT_FALSE(line.empty()) << "the README's layout section has no line \"platform → ...\"";
     const auto order = parse_order(line);
     ASSERT_GE(order.size(), 2u) << line;
     const std::vector<std::string> faults = layer_faults(source_root() / "src", order);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+TEST(LayersTest, TheEngineRoomsIncludeOnlyDownward) {
+    const std::string line = readme_order_line("compat");
+    ASSERT_FALSE(line.empty()) << "the README's layout section has no line \"compat → ...\"";
+    const auto order = parse_order(line);
+    ASSERT_GE(order.size(), 2u) << line;
+    const std::vector<std::string> faults = layer_faults(source_root() / "src" / "platform", order, "platform/", kRoomHomes);
     EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
@@ -154,6 +177,30 @@ TEST_F(LayerCheckTest, EachIncludeAgainstTheOrderIsNamedWithItsPlace) {
         EXPECT_NE(found[0].find(c.fault), std::string::npos) << found[0];
         fs::remove(root / c.file);
     }
+}
+
+TEST_F(LayerCheckTest, RoomsNameTheirFolderAfterTheLayerAndKeepEachLibraryInItsRoom) {
+    // The same check inside one layer: includes say "platform/room/...", libraries have one room.
+    struct Case { const char *file, *text, *fault; };
+    const Case cases[] = {
+        {"low/f.cpp", "#include \"platform/top/e.h\"\n", "low/f.cpp:1: low includes top, which stands above it"},
+        {"side/g.cpp", "#include \"platform/mid/b.h\"\n", "side/g.cpp:1: side includes mid, which stands beside it"},
+        {"top/h.cpp", "#include <box2d/box2d.h>\n", "top/h.cpp:1: includes <box2d/box2d.h>, which only physics may use"},
+        {"mid/i.cpp", "#include <sqlite3.h>\n", "includes <sqlite3.h>, which only store may use"},
+        {"top/j.cpp", "#include <SDL.h>\n", "includes <SDL.h>, which only sdl may use"},
+    };
+    const auto order = parse_order("low → mid, side → top");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(c.file, c.text);
+        const std::vector<std::string> found = layer_faults(root, order, "platform/", kRoomHomes);
+        ASSERT_EQ(found.size(), 1u) << joined(found);
+        EXPECT_NE(found[0].find(c.fault), std::string::npos) << found[0];
+        fs::remove(root / c.file);
+    }
+    // An include of the layer's own files by their room path, downward, is no fault.
+    write("top/k.cpp", "#include \"platform/low/a.h\"\n#include \"platform/top/k.h\"\n");
+    EXPECT_TRUE(layer_faults(root, order, "platform/", kRoomHomes).empty());
 }
 
 TEST(LayerOrderTest, ArrowsSeparateStepsAndCommasTheFoldersOfAStep) {

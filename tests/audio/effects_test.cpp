@@ -9,9 +9,9 @@
 #include "audio/ParticleDestruct.h"
 #include "audio/game_content.h"
 #include "foundation/SmartPool.h"
-#include "platform/draw.h"
-#include "platform/graphics.h"
-#include "platform/ui.h"
+#include "platform/frame/draw.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 namespace {

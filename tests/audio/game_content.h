@@ -6,8 +6,8 @@
 #include <string>
 
 #include "audio/GM_Sound.h"
-#include "platform/animation.h"
-#include "platform/audio.h"
+#include "platform/anim/animation.h"
+#include "platform/audio/audio.h"
 #include "support/engine_fixture.h"
 
 namespace lw::test {

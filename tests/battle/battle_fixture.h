@@ -13,7 +13,7 @@
 #include "content/Content.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
-#include "platform/animation.h"
+#include "platform/anim/animation.h"
 #include "support/engine_fixture.h"
 
 namespace lw::test {

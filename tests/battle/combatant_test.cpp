@@ -3,7 +3,7 @@
 #include "audio/GM_Sound.h"
 #include "audio/game_content.h"
 #include "battle/battle_fixture.h"
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 
 namespace lw::test {
 namespace {

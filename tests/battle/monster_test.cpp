@@ -3,7 +3,7 @@
 
 #include "battle/battle_fixture.h"
 #include "command/GM_Coin.h"
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 
 namespace lw::test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "battle/battle_fixture.h"
 #include "foundation/SceneNames.h"
-#include "platform/collider.h"
-#include "platform/settings.h"
+#include "platform/physics/collider.h"
+#include "platform/store/settings.h"
 #include "scenes/GameScene.h"
 
 namespace lw::test {

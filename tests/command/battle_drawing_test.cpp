@@ -3,7 +3,7 @@
 #include <string>
 
 #include "command/command_fixture.h"
-#include "platform/draw.h"
+#include "platform/frame/draw.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "support/pixels.h"
 

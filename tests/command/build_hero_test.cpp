@@ -3,8 +3,8 @@
 #include "command/command_fixture.h"
 #include "foundation/Data.h"
 #include "foundation/SmartPool.h"
-#include "platform/draw.h"
-#include "platform/script.h"
+#include "platform/frame/draw.h"
+#include "platform/frame/script.h"
 
 namespace lw::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "audio/game_content.h"
 #include "command/FloatingText.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 
 namespace lw {

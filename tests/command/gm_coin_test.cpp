@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 
 namespace lw::test {

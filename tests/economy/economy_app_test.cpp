@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/store/settings.h"
 #include "support/game_binary.h"
 
 namespace lw {

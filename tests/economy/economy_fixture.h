@@ -12,7 +12,7 @@
 #include "economy/GM_Shop.h"
 #include "economy/Shop_Ruby.h"
 #include "foundation/Data.h"
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 #include "scenes/EconomyScenes.h"
 #include "scenes/Scenes.h"
 

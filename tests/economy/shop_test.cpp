@@ -1,7 +1,7 @@
 // The hero shop played as a player plays it: the cards, the live demo hero, buying with rubies,
 // and the bought hero offered by the next battle's hero selection.
 #include "economy_fixture.h"
-#include "platform/content_error.h"
+#include "platform/content/content_error.h"
 
 namespace lw {
 namespace {

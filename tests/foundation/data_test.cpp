@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/settings.h"
+#include "platform/store/settings.h"
 #include "support/engine_fixture.h"
 
 namespace lw {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/PoolIdentify.h"
-#include "platform/draw.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
+#include "platform/core/engine.h"
+#include "platform/frame/draw.h"
+#include "platform/render/graphics.h"
 #include "support/engine_fixture.h"
 
 namespace lw {

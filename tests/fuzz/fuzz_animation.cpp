@@ -1,8 +1,8 @@
 // Animation files: any bytes are read or refused, and an accepted controller can be played
 // through every state without reading outside its keys.
 #include "fuzz_support.h"
-#include "platform/animation.h"
-#include "platform/content_error.h"
+#include "platform/anim/animation.h"
+#include "platform/content/content_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lw::fuzz::quiet_log();

@@ -6,10 +6,10 @@
 
 #include "content/Content.h"
 #include "fuzz_support.h"
-#include "platform/animation.h"
-#include "platform/content_error.h"
-#include "platform/content_json.h"
-#include "platform/engine.h"
+#include "platform/anim/animation.h"
+#include "platform/content/content_error.h"
+#include "platform/content/content_json.h"
+#include "platform/core/engine.h"
 #include "screens/AppSettings.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Input scripts as a player or a test hands them to --script: any bytes are read or refused.
 #include "fuzz_support.h"
-#include "platform/content_error.h"
-#include "platform/script.h"
+#include "platform/content/content_error.h"
+#include "platform/frame/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lw::fuzz::quiet_log();

@@ -1,7 +1,7 @@
 // The save as any file could leave it: the bytes are settings.sqlite, the store opens on them or
 // refuses them with a SettingsError, and an open store reads, lists and takes a write.
 #include "fuzz_support.h"
-#include "platform/settings.h"
+#include "platform/store/settings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Sound recipes: any bytes are read or refused; an accepted recipe is synthesised.
 #include "fuzz_support.h"
-#include "platform/audio_synth.h"
-#include "platform/content_error.h"
-#include "platform/content_json.h"
+#include "platform/audio/audio_synth.h"
+#include "platform/content/content_error.h"
+#include "platform/content/content_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lw::fuzz::quiet_log();

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace lw::fuzz {
 

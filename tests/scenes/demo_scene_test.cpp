@@ -5,10 +5,10 @@
 
 #include "audio/GM_Sound.h"
 #include "audio/game_content.h"
-#include "platform/draw.h"
-#include "platform/graphics.h"
-#include "platform/settings.h"
-#include "platform/ui.h"
+#include "platform/frame/draw.h"
+#include "platform/render/graphics.h"
+#include "platform/store/settings.h"
+#include "platform/ui/ui.h"
 
 namespace lw {
 namespace {

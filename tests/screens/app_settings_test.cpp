@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content_error.h"
+#include "platform/content/content_error.h"
 #include "support/engine_fixture.h"
 
 namespace lw {

@@ -8,10 +8,10 @@
 
 #include "foundation/Data.h"
 #include "menu_fixture.h"
-#include "platform/engine.h"
-#include "platform/runner.h"
-#include "platform/tween.h"
-#include "platform/settings.h"
+#include "platform/anim/tween.h"
+#include "platform/core/engine.h"
+#include "platform/frame/runner.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "foundation/Data.h"
 #include "menu_fixture.h"
-#include "platform/engine.h"
-#include "platform/settings.h"
+#include "platform/core/engine.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 namespace {

@@ -1,7 +1,7 @@
 #include "screens/GM_Loading.h"
 
 #include "menu_fixture.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "screens/GM_Home.h"
 
 namespace lw {

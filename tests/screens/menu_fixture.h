@@ -6,8 +6,8 @@
 
 #include "audio/GM_Sound.h"
 #include "audio/game_content.h"
-#include "platform/system.h"
-#include "platform/ui.h"
+#include "platform/core/system.h"
+#include "platform/ui/ui.h"
 #include "scenes/MenuScenes.h"
 #include "screens/AppSettings.h"
 #include "support/engine_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "command/command_fixture.h"
 #include "foundation/Data.h"
-#include "platform/script.h"
+#include "platform/frame/script.h"
 #include "scenes/EconomyScenes.h"
 
 namespace lw::test {

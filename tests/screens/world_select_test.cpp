@@ -2,9 +2,9 @@
 
 #include "foundation/Data.h"
 #include "menu_fixture.h"
-#include "platform/engine.h"
-#include "platform/graphics.h"
-#include "platform/settings.h"
+#include "platform/core/engine.h"
+#include "platform/render/graphics.h"
+#include "platform/store/settings.h"
 
 namespace lw {
 namespace {

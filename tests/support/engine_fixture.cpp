@@ -1,6 +1,6 @@
 #include "support/engine_fixture.h"
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace lw::test {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/collider.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/runner.h"
-#include "platform/settings.h"
-#include "platform/tween.h"
+#include "platform/anim/tween.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/frame/runner.h"
+#include "platform/physics/collider.h"
+#include "platform/store/settings.h"
 
 namespace lw::test {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_audio.h"
+#include "platform/audio/mixer_device.h"
 
 #include <cmath>
 #include <string>
@@ -8,9 +8,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
-namespace lw::sdl {
+namespace lw {
 namespace {
 
 constexpr int kOneShotGroup = 1;
@@ -110,4 +110,4 @@ void MixerDevice::halt(int channel) { Mix_HaltChannel(channel); }
 
 bool MixerDevice::playing(int channel) { return Mix_Playing(channel) != 0; }
 
-}  // namespace lw::sdl
+}  // namespace lw

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/content_error.h"
-#include "platform/log.h"
+#include "platform/content/content_error.h"
+#include "platform/core/log.h"
 
 namespace lw::sdl {
 

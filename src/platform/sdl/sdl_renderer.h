@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "platform/sdl/sdl_glyph_cache.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_sprite_cache.h"

@@ -7,7 +7,7 @@
 
 #include <SDL2/SDL_image.h>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace lw::sdl {
 

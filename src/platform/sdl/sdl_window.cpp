@@ -1,10 +1,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/render/window.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/window.h"
 
 namespace lw::sdl {
 
@@ -183,6 +183,15 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& assets_dir, st
     }
     auto drawing = std::make_unique<sdl::SdlRenderer>(std::move(renderer), assets_dir);
     return std::make_unique<sdl::SdlWindow>(std::move(video), std::move(window), std::move(drawing));
+}
+
+double Window::clock_seconds() {
+    static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+}
+
+void Window::sleep_seconds(double seconds) {
+    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000 + 0.5));
 }
 
 }  // namespace lw
