@@ -26,7 +26,7 @@
 #include "command/BuildHero.h"
 #include "command/ChoseHero.h"
 #include "command/GM_Coin.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "screens/PopupGame.h"
 
 namespace lw {
