@@ -25,6 +25,8 @@ std::string cli_usage() {
            "                        still read and checked); battles play out the same\n"
            "  --scene NAME          start in that scene (Loading, Home, Map, Game, Shop, Bet, Demo)\n"
            "  --save-dir DIR        the folder of settings.sqlite (default: the per-user data folder)\n"
+           "  --reset-save          move everything in the save folder into a dated folder inside it\n"
+           "                        (nothing is deleted) and start afresh\n"
            "  --assets DIR          the content folder (default: found beside the program)\n"
            "  --seed N              seed of the random streams\n"
            "  --frames N            stop after N ticks (N/100 s)\n"
@@ -41,6 +43,7 @@ std::string cli_usage() {
            "  --ads MODE            advertising: main (videos from the main network), second (only the\n"
            "                        second network has one), none (nothing loads), off (no adverts);\n"
            "                        default main in a window, off with --headless\n"
+           "  --version             print the version and the commit it was built from\n"
            "  --help                this text\n"
            "--world, --level and --autoplay without --save-dir use a fresh temporary save folder.\n";
 }
@@ -67,6 +70,8 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             if (need(i, a, v)) o.scene = v;
         } else if (a == "--save-dir") {
             if (need(i, a, v)) o.save_dir = v;
+        } else if (a == "--reset-save") {
+            o.reset_save = true;
         } else if (a == "--assets") {
             if (need(i, a, v)) o.assets = v;
         } else if (a == "--seed") {
@@ -114,6 +119,8 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             if (need(i, a, v)) o.log = v;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--world" || a == "--level") {
             // Only what the campaign holds: a battle of a level that does not exist cannot be
             // played, stored or shown.

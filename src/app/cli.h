@@ -24,6 +24,8 @@ struct CliOptions {
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> log;
     bool help = false;
+    bool version = false;
+    bool reset_save = false;
     std::optional<int> world;
     std::optional<int> level;
     AutoplayMode autoplay = AutoplayMode::Off;

@@ -120,16 +120,10 @@ void GM_Sound::setVoulume() {
     sound_loop.set_volume(volume_sound);
 }
 
-// Not flushed: the store commits every write at once.
-void GM_Sound::saveVoulume() {
-    Settings::set_float("voulum_music", volume_music);
-    Settings::set_float("voulum_sound", volume_sound);
-}
+// The options' OK is one choice: both volumes are committed together.
+void GM_Sound::saveVoulume() { Settings::write({{"voulum_music", volume_music}, {"voulum_sound", volume_sound}}); }
 
-void GM_Sound::resetVoulume() {
-    Settings::set_float("voulum_music", 1.0f);
-    Settings::set_float("voulum_sound", 1.0f);
-}
+void GM_Sound::resetVoulume() { Settings::write({{"voulum_music", 1.0f}, {"voulum_sound", 1.0f}}); }
 
 const AudioClip* GM_Sound::checkType(std::string_view type, int i) {
     const std::vector<const AudioClip*>* list = nullptr;
@@ -168,7 +162,8 @@ void GM_Sound::warn_once(std::string_view list, int i) {
 
 void GM_Sound::load_clip_lists(const std::filesystem::path& manager_json) {
     const nlohmann::json j = load_content_json(manager_json);
-    if (!j.is_object()) throw ContentError(manager_json, "", "expected an object with the lists \"player\", \"enemy\", \"effect\" and \"bg\"");
+    const ContentNode root(j, manager_json);
+    root.object({"player", "enemy", "effect", "bg"});
     ClipLists fresh;
     // A run that read no recipes at all (tests) has nothing to look the names up in: it plays
     // silently with empty lists.
@@ -176,18 +171,13 @@ void GM_Sound::load_clip_lists(const std::filesystem::path& manager_json) {
     const std::array<std::pair<const char*, std::vector<const AudioClip*>*>, 4> wanted{
         {{"player", &fresh.player}, {"enemy", &fresh.enemy}, {"effect", &fresh.effect}, {"bg", &fresh.bg}}};
     for (auto& [key, out] : wanted) {
-        const std::string ptr = std::string("/") + key;
-        if (!j.contains(key) || !j[key].is_array()) throw ContentError(manager_json, ptr, "expected an array of clip names");
-        const auto& arr = j[key];
-        for (size_t i = 0; i < arr.size(); ++i) {
-            const std::string item = ptr + "/" + std::to_string(i);
-            if (!arr[i].is_string()) throw ContentError(manager_json, item, "expected a clip name");
-            const std::string name = arr[i].get<std::string>();
-            if (silent) continue;
+        root[key].each([&, out = out](const ContentNode& item) {
+            const std::string& name = item.text();
+            if (silent) return;
             const AudioClip* clip = Audio::clip(name);
-            if (!clip) throw ContentError(manager_json, item, "no clip named \"" + name + "\" among the sound recipes");
+            if (!clip) item.fail("is \"" + name + "\", but no sound recipe has that name");
             out->push_back(clip);
-        }
+        });
     }
     lists() = std::move(fresh);
 }

@@ -104,8 +104,9 @@ void GM_Shop::Initialize() {
     if (ads && ads->IsLoadedVideo()) {
         bonus_ruby = kVideoBonus;
         setText(txt_bonus_ruby, std::to_string(kVideoBonus));
-        show(bt_VideoAds, true);
+        videoOffered = true;
     }
+    show_video_button(bt_VideoAds.get(), videoOffered);
     showRuby();
     if (n > 0) infoHero(0, false);
 }
@@ -172,7 +173,15 @@ void GM_Shop::BuyHero() {
     stateBuyHero(h);
 }
 
+void GM_Shop::update() {
+    show_video_button(bt_VideoAds.get(), videoOffered);
+    if (Data::rubyWrites() == seenRubyWrites) return;
+    ruby = Data::getRuby();
+    showRuby();
+}
+
 void GM_Shop::showRuby() {
+    seenRubyWrites = Data::rubyWrites();
     setText(txt_shopruby_ruby, std::to_string(ruby));
     setText(txt_shophero_ruby, std::to_string(ruby));
 }

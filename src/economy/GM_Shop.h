@@ -3,6 +3,7 @@
 // name; the selected hero stands beside the cards as a live battle hero at twice its size, with
 // the buy button or, once owned, its battle gold price and cool-down. Buying takes the price from
 // the stored balance and marks the hero as owned for good, where the hero selection reads it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,11 @@ public:
     Handle<Animator> anim_coin;
     int bonus_ruby = 0;
 
+    bool videoOffered = false;
+    uint64_t seenRubyWrites = 0;
+
     void start() override;
+    void update() override;
 
     void BuyHero();
     void showVideoAds();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/Campaign.h"
 #include "foundation/Saturate.h"
@@ -25,22 +26,43 @@ int clamp_ruby(int64_t value, int64_t low) {
 // After the double-speed button has been used in this many battles it asks to be unlocked again.
 constexpr int kFreeSpeedBattles = 30;
 
+uint64_t g_ruby_writes = 0;
+
 }  // namespace
 
 int Data::getRuby() { return Settings::get_int("ruby", 0); }
 
-void Data::saveRuby(int ruby) { Settings::set_int("ruby", ruby); }
+void Data::saveRuby(int ruby) {
+    Settings::set_int("ruby", ruby);
+    ++g_ruby_writes;
+}
 
-void Data::Truruby(int amount) { Settings::set_int("ruby", clamp_ruby(int64_t{getRuby()} - amount, 0)); }
+void Data::Truruby(int amount) {
+    Settings::set_int("ruby", clamp_ruby(int64_t{getRuby()} - amount, 0));
+    ++g_ruby_writes;
+}
 
 void Data::saveRubyWin(int win_ruby) {
     Settings::set_int("ruby", clamp_ruby(int64_t{getRuby()} + win_ruby, std::numeric_limits<int32_t>::min()));
+    ++g_ruby_writes;
 }
 
 void Data::saveBoughtHero(int hero, int ruby_left) {
     const std::string key = "hero_" + std::to_string(hero);
-    Settings::set_ints({{key, 1}, {"ruby", ruby_left}});
+    Settings::write({{key, 1}, {"ruby", ruby_left}});
+    ++g_ruby_writes;
 }
+
+void Data::saveVictory(int world, int lv, int star_value, int win_ruby) {
+    std::vector<Settings::Write> booking{{"m_lose", 0}};
+    if (getStarByLevel(world, lv) < star_value) booking.push_back({star_key(world, lv), star_value});
+    if (getLevel(world) <= lv && lv <= kLastLevel) booking.push_back({level_key(world), lv + 1});
+    booking.push_back({"ruby", clamp_ruby(int64_t{getRuby()} + win_ruby, std::numeric_limits<int32_t>::min())});
+    Settings::write(booking);
+    ++g_ruby_writes;
+}
+
+uint64_t Data::rubyWrites() { return g_ruby_writes; }
 
 bool Data::isHeroBought(int hero) { return Settings::get_int("hero_" + std::to_string(hero), 0) == 1; }
 

@@ -321,8 +321,9 @@ void buildPause(Object* canvas, PopupGame& popups) {
     Text* q = menu::add_text(leave, "txt_leave", "Leave the battle?", 36, {{520, 50}, {0, -70}});
     q->color = Color::rgba8(90, 52, 24);
     q->outline_width = 0;
-    bind(roundButton(leave, "btLeaveYes", "ui_btn_round_red", "icon_check", {-100, 30}, "Leave"), &popups, &PopupGame::btLeaveYes);
-    bind(roundButton(leave, "btLeaveNo", "ui_btn_round_green", "icon_close", {100, 30}, "Stay"), &popups, &PopupGame::btLeaveNo);
+    // Each answer shows what it does: Leave the door out in red, Stay the battle going on in green.
+    bind(roundButton(leave, "btLeaveYes", "ui_btn_round_red", "icon_quit", {-100, 30}, "Leave"), &popups, &PopupGame::btLeaveYes);
+    bind(roundButton(leave, "btLeaveNo", "ui_btn_round_green", "icon_play", {100, 30}, "Stay"), &popups, &PopupGame::btLeaveNo);
     leave->set_active(false);
 }
 
@@ -386,9 +387,10 @@ void buildVictory(Object* canvas, PopupGame& popups) {
     Object* empty = revealed(panel, "stars_empty", {{360, 120}, {0, -80}});
     for (int i = 0; i < 3; ++i)
         menu::add_image(empty, "empty_" + std::to_string(i), "icon_star_empty", {{100, 100}, {kStarX[i], kStarY[i] + 80}});
-    Object* reward = revealed(panel, "reward", {{300, 70}, {0, 40}});
+    // The reward, and beside it inside the panel the video that adds to it when one is ready.
+    Object* reward = revealed(panel, "reward", {{260, 70}, {-100, 26}});
     menu::add_image(reward, "icon_ruby", "icon_ruby", {{60, 60}, {-70, 0}});
-    popups.txt_coin_win = menu::add_text(reward, "txt_coin_win", "", 46, {{160, 60}, {30, 0}});
+    popups.txt_coin_win = menu::add_text(reward, "txt_coin_win", "", 46, {{170, 60}, {40, 0}});
     popups.star = {empty->handle(), reward->handle()};
     for (int i = 0; i < 3; ++i) {
         Object* s = revealed(panel, ("star_" + std::to_string(i)).c_str(), {{100, 100}, {kStarX[i], kStarY[i]}});
@@ -396,11 +398,12 @@ void buildVictory(Object* canvas, PopupGame& popups) {
         popups.star.push_back(s->handle());
     }
 
-    leavingButtons(panel, popups, 136, true);
+    leavingButtons(panel, popups, 124, true);
     // Offered once the advertising manager has a video ready; until then it stays hidden.
-    Object* video = menu::add_button(panel, "bt_VideAds", "ui_btn_yellow", {{220, 72}, {0, 250}});
-    menu::add_image(video, "icon_ruby", "icon_ruby", {{44, 44}, {-60, -4}});
-    popups.txt_bonus_ruby = menu::add_text(video, "txt_bonus_ruby", "", 34, {{120, 50}, {24, -4}});
+    Object* video = menu::add_button(panel, "bt_VideAds", "ui_btn_yellow", {{230, 70}, {150, 26}});
+    menu::add_image(video, "icon_video", "icon_video", {{50, 50}, {-76, -4}});
+    popups.txt_bonus_ruby = menu::add_text(video, "txt_bonus_ruby", "", 34, {{90, 50}, {4, -4}});
+    menu::add_image(video, "icon_ruby", "icon_ruby", {{40, 40}, {76, -4}});
     bind(video, &popups, &PopupGame::showvideoAds);
     video->set_active(false);
     popups.bt_VideAds = video->handle();
