@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/assets_dir.h"
 #include "app/cli.h"
+#include "app/reset_save.h"
 #include "app/tree.h"
 #include "app/version.h"
 #include "bot/Autoplay.h"
@@ -81,8 +84,10 @@ std::optional<int> start(Session& s, const char* argv0) {
     // The log lives beside the save, and a store that cannot be opened is exactly what it must
     // record: it opens however the store's opening ends.
     const std::filesystem::path log_file = o.log ? *o.log : save_dir / "lastwall.log";
+    std::optional<SaveSetAside> aside;
+    const auto reset = [&] { aside = set_save_aside(save_dir, std::time(nullptr)); };
     try {
-        Settings::open(save_dir);
+        Settings::open(save_dir, o.reset_save ? std::function<void()>(reset) : nullptr);
     } catch (const SaveInUse&) {
         throw;  // another copy's folder: not even its log is ours to write
     } catch (const SettingsError&) {
@@ -90,6 +95,7 @@ std::optional<int> start(Session& s, const char* argv0) {
         throw;
     }
     open_log(log_file);
+    if (aside) Log::info(describe_set_aside(*aside, save_dir));
 
     Launch::reset();
     if (o.world) Data::setMap(*o.world);
@@ -160,6 +166,9 @@ int finish(const Session& s, const RunEnd& end) {
     if (end.thrown) std::rethrow_exception(end.thrown);
     if (end.code == RunScriptFailed) Log::error("lastwall: " + end.error);
     if (s.options.print_tree) print_scene_tree(std::cout);
+    if (s.options.until_end && s.options.autoplay == AutoplayMode::Regular)
+        // Before the outcome, which stays the last line: what the player's rules met on the way.
+        std::cout << "{\"autoplay\":\"regular\",\"waits_for_gold\":" << Autoplay::report.waits_for_gold << "}\n";
     if (s.options.until_end && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
     Settings::flush();
     return end.code;
