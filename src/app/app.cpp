@@ -4,15 +4,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/assets_dir.h"
 #include "app/cli.h"
+#include "app/reset_save.h"
 #include "app/tree.h"
 #include "app/version.h"
 #include "bot/Autoplay.h"
+#include "foundation/Data.h"
 #include "foundation/Launch.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
@@ -80,8 +84,10 @@ std::optional<int> start(Session& s, const char* argv0) {
     // The log lives beside the save, and a store that cannot be opened is exactly what it must
     // record: it opens however the store's opening ends.
     const std::filesystem::path log_file = o.log ? *o.log : save_dir / "lastwall.log";
+    std::optional<SaveSetAside> aside;
+    const auto reset = [&] { aside = set_save_aside(save_dir, std::time(nullptr)); };
     try {
-        Settings::open(save_dir);
+        Settings::open(save_dir, o.reset_save ? std::function<void()>(reset) : nullptr);
     } catch (const SaveInUse&) {
         throw;  // another copy's folder: not even its log is ours to write
     } catch (const SettingsError&) {
@@ -89,10 +95,11 @@ std::optional<int> start(Session& s, const char* argv0) {
         throw;
     }
     open_log(log_file);
+    if (aside) Log::info(describe_set_aside(*aside, save_dir));
 
     Launch::reset();
-    if (o.world) Settings::set_int("map", *o.world);
-    if (o.level) Settings::set_int("cur_level", *o.level);
+    if (o.world) Data::setMap(*o.world);
+    if (o.level) Data::setCurLevel(*o.level);
 
     if (o.dump_settings) {
         for (const auto& e : Settings::dump()) std::cout << e.key << '\t' << e.type << '\t' << e.value << '\n';
@@ -159,6 +166,9 @@ int finish(const Session& s, const RunEnd& end) {
     if (end.thrown) std::rethrow_exception(end.thrown);
     if (end.code == RunScriptFailed) Log::error("lastwall: " + end.error);
     if (s.options.print_tree) print_scene_tree(std::cout);
+    if (s.options.until_end && s.options.autoplay == AutoplayMode::Regular)
+        // Before the outcome, which stays the last line: what the player's rules met on the way.
+        std::cout << "{\"autoplay\":\"regular\",\"waits_for_gold\":" << Autoplay::report.waits_for_gold << "}\n";
     if (s.options.until_end && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
     Settings::flush();
     return end.code;

@@ -25,6 +25,8 @@ std::string cli_usage() {
            "                        still read and checked); battles play out the same\n"
            "  --scene NAME          start in that scene (Loading, Home, Map, Game, Shop, Bet, Demo)\n"
            "  --save-dir DIR        the folder of settings.sqlite (default: the per-user data folder)\n"
+           "  --reset-save          move everything in the save folder into a dated folder inside it\n"
+           "                        (nothing is deleted) and start afresh\n"
            "  --assets DIR          the content folder (default: found beside the program)\n"
            "  --seed N              seed of the random streams\n"
            "  --frames N            stop after N ticks (N/100 s)\n"
@@ -35,8 +37,10 @@ std::string cli_usage() {
            "  --script FILE         play input steps from a JSON file\n"
            "  --log FILE            also write the log to FILE\n"
            "  --world W --level L   store the current world (0-4) and level (0-54) before the first scene\n"
-           "  --autoplay [MODE]     a built-in player plays the battle: expert (the default), novice (a newcomer:\n"
-           "                        one cheap hero now and then near the wall), idle (chooses one hero, places none)\n"
+           "  --autoplay [MODE]     a built-in player plays the battle: expert (the default), regular (a player\n"
+           "                        of some practice: a counter for the lane under the greatest threat), novice\n"
+           "                        (a newcomer: one cheap hero now and then near the wall), idle (chooses one\n"
+           "                        hero, places none)\n"
            "  --until end           stop once the battle's victory or defeat popup is done; print its result\n"
            "  --ads MODE            advertising: main (videos from the main network), second (only the\n"
            "                        second network has one), none (nothing loads), off (no adverts);\n"
@@ -68,6 +72,8 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             if (need(i, a, v)) o.scene = v;
         } else if (a == "--save-dir") {
             if (need(i, a, v)) o.save_dir = v;
+        } else if (a == "--reset-save") {
+            o.reset_save = true;
         } else if (a == "--assets") {
             if (need(i, a, v)) o.assets = v;
         } else if (a == "--seed") {
@@ -134,8 +140,11 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             o.autoplay = AutoplayMode::Play;
             if (i + 1 < args.size()) {
                 const std::string& m = args[i + 1];
-                if (m == "idle" || m == "novice" || m == "expert" || m == "play") {
-                    o.autoplay = m == "idle" ? AutoplayMode::Idle : m == "novice" ? AutoplayMode::Novice : AutoplayMode::Play;
+                if (m == "idle" || m == "novice" || m == "regular" || m == "expert" || m == "play") {
+                    o.autoplay = m == "idle"      ? AutoplayMode::Idle
+                                 : m == "novice"  ? AutoplayMode::Novice
+                                 : m == "regular" ? AutoplayMode::Regular
+                                                  : AutoplayMode::Play;
                     ++i;
                 }
             }

@@ -25,6 +25,7 @@ struct CliOptions {
     std::optional<std::filesystem::path> log;
     bool help = false;
     bool version = false;
+    bool reset_save = false;
     std::optional<int> world;
     std::optional<int> level;
     AutoplayMode autoplay = AutoplayMode::Off;

@@ -19,10 +19,9 @@ constexpr double kMaxAfterSeconds = 100000;
 constexpr double kMaxCanvasCoordinate = 10000;
 constexpr double kMaxDragFraction = 10;
 
-Vec2 read_pair(const json& j, const std::filesystem::path& file, const std::string& ptr, double lo, double hi) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-        throw ContentError(file, ptr, "expected [x, y]");
-    return {read_content_number(j[0], file, ptr + "/0", lo, hi), read_content_number(j[1], file, ptr + "/1", lo, hi)};
+Vec2 read_pair(const ContentNode& n, double lo, double hi) {
+    const auto xy = n.numbers<2>(lo, hi);
+    return {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
 }
 }  // namespace
 
@@ -30,49 +29,37 @@ InputScript InputScript::load(const std::filesystem::path& file) { return parse(
 
 InputScript InputScript::parse(const std::string& text, const std::filesystem::path& file) {
     const json j = parse_content_json(text, file);
-    if (!j.is_array()) throw ContentError(file, "", "expected an array of steps");
+    const ContentNode root(j, file);
     InputScript script;
-    for (size_t i = 0; i < j.size(); ++i) {
-        const json& s = j[i];
-        // Built by appending: GCC 12 at -O3 warns falsely (stringop-overflow) about a literal
-        // joined to a temporary string here.
-        std::string p = "/";
-        p += std::to_string(i);
-        if (!s.is_object()) throw ContentError(file, p, "expected a step object");
+    root.each([&](const ContentNode& s) {
+        s.object();
         Step step{};
-        if (s.contains("after")) {
-            if (!s["after"].is_number() || s["after"].get<double>() < 0)
-                throw ContentError(file, p + "/after", "expected seconds, 0 or more");
-            const float after = read_content_number(s["after"], file, p + "/after", 0, kMaxAfterSeconds);
-            step.after_ticks = static_cast<int>(std::lround(after * 100));
-        }
-        if (s.contains("tap")) {
-            if (!s["tap"].is_string()) throw ContentError(file, p + "/tap", "expected an object path");
+        const double after = s.number_or("after", 0, kMaxAfterSeconds, 0);
+        step.after_ticks = static_cast<int>(std::lround(static_cast<float>(after) * 100));
+        if (s.has("tap")) {
             step.kind = Step::Tap;
-            step.path = s["tap"].get<std::string>();
-        } else if (s.contains("tap_at")) {
+            step.path = s.text("tap");
+        } else if (s.has("tap_at")) {
             step.kind = Step::TapAt;
-            step.point = read_pair(s["tap_at"], file, p + "/tap_at", 0, kMaxCanvasCoordinate);
-        } else if (s.contains("drag")) {
-            if (!s["drag"].is_string()) throw ContentError(file, p + "/drag", "expected an object path");
+            step.point = read_pair(s["tap_at"], 0, kMaxCanvasCoordinate);
+        } else if (s.has("drag")) {
             step.kind = Step::Drag;
-            step.path = s["drag"].get<std::string>();
-            if (s.contains("to_at")) {
-                step.point = read_pair(s["to_at"], file, p + "/to_at", 0, kMaxCanvasCoordinate);
+            step.path = s.text("drag");
+            if (s.has("to_at")) {
+                step.point = read_pair(s["to_at"], 0, kMaxCanvasCoordinate);
                 step.to_canvas_point = true;
             } else {
-                if (!s.contains("to")) throw ContentError(file, p + "/to", "a drag needs \"to\": [fx, fy] or \"to_at\": [x, y]");
-                step.point = read_pair(s["to"], file, p + "/to", -kMaxDragFraction, kMaxDragFraction);
+                if (!s.has("to")) s.fail("to", "is missing: a drag needs \"to\": [fx, fy] or \"to_at\": [x, y]");
+                step.point = read_pair(s["to"], -kMaxDragFraction, kMaxDragFraction);
             }
-        } else if (s.contains("key")) {
-            if (!s["key"].is_string()) throw ContentError(file, p + "/key", "expected a key name");
+        } else if (s.has("key")) {
             step.kind = Step::Key;
-            step.key = s["key"].get<std::string>();
+            step.key = s.text("key");
         } else {
-            throw ContentError(file, p, "unknown step: expected \"tap\", \"tap_at\", \"drag\" or \"key\"");
+            s.fail("has no action, expected one of the keys \"tap\", \"tap_at\", \"drag\" or \"key\"");
         }
         script.steps_.push_back(step);
-    }
+    });
     return script;
 }
 

@@ -584,7 +584,7 @@ void open_locked(const fs::path& file) {
 
 }  // namespace
 
-void Settings::open(const fs::path& dir) {
+void Settings::open(const fs::path& dir, const std::function<void()>& once_locked) {
     close();
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -592,6 +592,7 @@ void Settings::open(const fs::path& dir) {
     const fs::path file = dir / kFileName;
     g_store.lock = lock_folder(dir);
     try {
+        if (once_locked) once_locked();
         open_locked(file);
     } catch (...) {
         close();

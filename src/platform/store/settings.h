@@ -5,6 +5,7 @@
 // something other than our table; a store that is merely busy, locked, unwritable or on a full
 // disk is left exactly as it is and reported with a SettingsError.
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,8 +33,10 @@ public:
     // before anything is written. A damaged or foreign file is
     // moved aside to settings.sqlite.corrupt-YYYYMMDD-HHMMSS (its -wal, -shm and -journal files
     // alongside) with a warning, and a fresh store is created. Throws SettingsError, naming the
-    // file and what is wrong, for every other failure.
-    static void open(const std::filesystem::path& dir);
+    // file and what is wrong, for every other failure. once_locked, when given, runs with the
+    // folder locked and before the store is opened (--reset-save moves the old save aside there);
+    // what it throws leaves the folder unlocked and the store closed.
+    static void open(const std::filesystem::path& dir, const std::function<void()>& once_locked = {});
     static void close();
     static bool is_open();
     static std::filesystem::path file();  // the open store; empty when closed
