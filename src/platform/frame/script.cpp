@@ -28,9 +28,79 @@ Vec2 read_pair(const json& j, const std::filesystem::path& file, const std::stri
 
 InputScript InputScript::load(const std::filesystem::path& file) { return parse(read_content_file(file), file); }
 
+namespace {
+constexpr const char* kRecordingStart = "{\"replay\"";
+constexpr long long kMaxTick = 1LL << 40;
+
+// A recording that ends in the middle (its game stopped before the battle's end), closed after
+// its last whole step. Discarded (null) when no cut near the end makes it whole.
+json close_cut_recording(const std::string& text) {
+    size_t cut = text.size();
+    for (int tries = 0; tries < 4 && cut != std::string::npos && cut > 0; ++tries) {
+        cut = text.rfind('\n', cut - 1);
+        if (cut == std::string::npos) break;
+        std::string head = text.substr(0, cut);
+        while (!head.empty() && (head.back() == ',' || head.back() == ' ' || head.back() == '\r')) head.pop_back();
+        json j = json::parse(head + "\n]}", nullptr, false);
+        if (!j.is_discarded()) return j;
+    }
+    return json(json::value_t::discarded);
+}
+}  // namespace
+
+InputScript InputScript::parse_recording(const json& j, const std::filesystem::path& file) {
+    InputScript script;
+    script.recording_ = true;
+    if (!j.contains("replay") || !j["replay"].is_object()) throw ContentError(file, "/replay", "expected the recording's object");
+    script.header_ = j["replay"];
+    if (j.contains("end")) script.end_ = j["end"];
+    if (!j.contains("steps") || !j["steps"].is_array()) throw ContentError(file, "/steps", "expected an array of steps");
+    const json& steps = j["steps"];
+    long long last = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const json& s = steps[i];
+        std::string p = "/steps/";
+        p += std::to_string(i);
+        if (!s.is_object() || !s.contains("tick") || !s["tick"].is_number_integer())
+            throw ContentError(file, p + "/tick", "expected a step with the whole tick it happened at");
+        Step step{};
+        step.tick = s["tick"].get<long long>();
+        if (step.tick < last || step.tick > kMaxTick)
+            throw ContentError(file, p + "/tick", "expected a tick from " + std::to_string(last) + " on: the steps run in order");
+        last = step.tick;
+        if (s.contains("key")) {
+            if (!s["key"].is_string()) throw ContentError(file, p + "/key", "expected a key name");
+            step.kind = Step::Key;
+            step.key = s["key"].get<std::string>();
+        } else if (s.contains("down") || s.contains("move") || s.contains("up")) {
+            const char* kind = s.contains("down") ? "down" : s.contains("move") ? "move" : "up";
+            step.kind = s.contains("down") ? Step::Down : s.contains("move") ? Step::Move : Step::Up;
+            step.point = read_pair(s[kind], file, p + "/" + kind, -kMaxCanvasCoordinate, kMaxCanvasCoordinate);
+        } else {
+            throw ContentError(file, p, "unknown step: expected \"down\", \"move\", \"up\" or \"key\"");
+        }
+        script.steps_.push_back(step);
+    }
+    return script;
+}
+
 InputScript InputScript::parse(const std::string& text, const std::filesystem::path& file) {
+    if (text.rfind(kRecordingStart, 0) == 0) {
+        json whole = json::parse(text, nullptr, false);
+        bool cut = false;
+        if (whole.is_discarded()) {
+            whole = close_cut_recording(text);
+            cut = !whole.is_discarded();
+        }
+        if (whole.is_object()) {
+            InputScript script = parse_recording(whole, file);
+            script.truncated_ = cut;
+            return script;
+        }
+    }
     const json j = parse_content_json(text, file);
-    if (!j.is_array()) throw ContentError(file, "", "expected an array of steps");
+    if (j.is_object() && j.contains("replay")) return parse_recording(j, file);
+    if (!j.is_array()) throw ContentError(file, "", "expected an array of steps, or a recording");
     InputScript script;
     for (size_t i = 0; i < j.size(); ++i) {
         const json& s = j[i];
@@ -115,6 +185,20 @@ bool InputScript::begin_step(const Step& s, InputEvents& out, Vec2 screen) {
 
 bool InputScript::fill(InputEvents& out, Vec2 screen) {
     using PE = InputEvents::PointerEvent;
+    if (recording_) {
+        // Every step of this tick, as the window delivered them.
+        for (; index_ < steps_.size() && steps_[index_].tick <= tick_; ++index_) {
+            const Step& s = steps_[index_];
+            switch (s.kind) {
+                case Step::Key: out.keys_down.push_back(s.key); break;
+                case Step::Down: out.pointer.push_back({PE::Down, s.point}); break;
+                case Step::Move: out.pointer.push_back({PE::Move, s.point}); break;
+                default: out.pointer.push_back({PE::Up, s.point}); break;
+            }
+        }
+        ++tick_;
+        return true;
+    }
     if (phase_ > 0) {
         // A gesture in progress: drag moves, then the release.
         --phase_;
@@ -137,6 +221,54 @@ bool InputScript::fill(InputEvents& out, Vec2 screen) {
     ++index_;
     wait_ = -1;
     return true;
+}
+
+bool InputRecorder::open(const std::filesystem::path& file, const json& header) {
+    close(json());
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    file_ = std::fopen(file.string().c_str(), "wb");
+    if (!file_) return false;
+    first_ = true;
+    const std::string head = "{\"replay\": " + header.dump() + ",\n\"steps\": [\n";
+    std::fputs(head.c_str(), file_);
+    std::fflush(file_);
+    return true;
+}
+
+void InputRecorder::step(long long tick, const char* kind, Vec2 at) {
+    // %.9g gives a float's every bit back when read.
+    std::fprintf(file_, "%s{\"tick\": %lld, \"%s\": [%.9g, %.9g]}", first_ ? "" : ",\n", tick, kind,
+                 static_cast<double>(at.x), static_cast<double>(at.y));
+    first_ = false;
+}
+
+void InputRecorder::record(long long tick, const InputEvents& events) {
+    if (!file_) return;
+    bool flush = false;
+    using PE = InputEvents::PointerEvent;
+    for (const PE& e : events.pointer) {
+        step(tick, e.kind == PE::Down ? "down" : e.kind == PE::Up ? "up" : "move", e.pos);
+        flush = flush || e.kind != PE::Move;
+    }
+    for (const std::string& k : events.keys_down) {
+        // Key names are plain words; anything else could not be written back as JSON text.
+        bool plain = !k.empty();
+        for (char c : k) plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+        if (!plain) continue;
+        std::fprintf(file_, "%s{\"tick\": %lld, \"key\": \"%s\"}", first_ ? "" : ",\n", tick, k.c_str());
+        first_ = false;
+        flush = true;
+    }
+    if (flush) std::fflush(file_);
+}
+
+void InputRecorder::close(const json& end) {
+    if (!file_) return;
+    const std::string tail = "\n],\n\"end\": " + end.dump() + "}\n";
+    std::fputs(tail.c_str(), file_);
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 }  // namespace lw
