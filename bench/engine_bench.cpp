@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/collider.h"
-#include "platform/frame/draw.h"
 #include "platform/core/engine.h"
-#include "platform/render/graphics.h"
 #include "platform/core/log.h"
-#include "platform/render/renderer.h"
+#include "platform/frame/draw.h"
 #include "platform/frame/runner.h"
+#include "platform/physics/collider.h"
+#include "platform/render/graphics.h"
+#include "platform/render/renderer.h"
 
 #include "alloc_counter.h"
 

@@ -10,8 +10,8 @@
 #include "audio/Disable_Particle.h"
 #include "foundation/SmartPool.h"
 #include "platform/core/engine.h"
-#include "platform/render/graphics.h"
 #include "platform/frame/runner.h"
+#include "platform/render/graphics.h"
 
 #include "alloc_counter.h"
 

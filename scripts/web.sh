@@ -11,7 +11,8 @@ cd "$root"
 as_root=()
 if [[ "$(id -u)" -ne 0 ]]; then as_root=(sudo); fi
 
-packages=(emscripten dpkg-dev xz-utils tcl gcc cmake make pkg-config nlohmann-json3-dev fonts-dejavu-core)
+packages=(emscripten dpkg-dev xz-utils tcl gcc cmake make ninja-build util-linux pkg-config nlohmann-json3-dev
+          fonts-dejavu-core)
 # A node that came from elsewhere than Debian serves as well (emscripten needs one of 16 or later).
 command -v node >/dev/null || packages+=(nodejs)
 missing=()
@@ -48,11 +49,12 @@ if ((${#missing[@]})); then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+source scripts/jobs.sh
 prefix="$(bash scripts/web_deps.sh | tail -1)"
 echo "web: libraries in $prefix"
 export EM_CONFIG="$root/build/web-deps/emscripten.config" NODE_PATH=/usr/share/nodejs
 cmake --preset web
-cmake --build --preset web -j"${LASTWALL_JOBS:-8}"
+cmake --build --preset web -j "$jobs"
 
 if [[ "${1:-}" == "--build" ]]; then exit 0; fi
 exec node "$root/web/serve.mjs" "$root/build/web/site" "${1:-8080}"

@@ -4,14 +4,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 
+#include "app/assets_dir.h"
 #include "app/cli.h"
 #include "app/replay.h"
+#include "app/reset_save.h"
 #include "app/tree.h"
+#include "app/version.h"
 #include "bot/Autoplay.h"
+#include "foundation/Data.h"
 #include "foundation/Launch.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
@@ -19,26 +25,31 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/system.h"
 #include "platform/frame/runner.h"
 #include "platform/store/settings.h"
 #include "platform/core/time.h"
 #include "foundation/SceneNames.h"
-#include "platform/core/system.h"
 #include "scenes/Scenes.h"
 
 namespace lw {
 
 namespace {
 
-std::filesystem::path find_assets(const CliOptions& o, const char* argv0) {
+// Nothing when the content is nowhere to be found, after saying where it was looked for.
+std::optional<std::filesystem::path> find_assets(const CliOptions& o, const char* argv0) {
     if (o.assets) return *o.assets;
     if (const char* env = std::getenv("LASTWALL_ASSETS")) return env;
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0);
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        if (std::filesystem::is_directory(dir / "assets" / "sprites")) return dir / "assets";
-    return LASTWALL_SOURCE_ASSETS;
+    AssetSearch search = lw::find_assets(exe, in_build_tree(exe));
+    if (search.found) return search.found;
+    std::string tried;
+    for (const auto& dir : search.tried) tried += (tried.empty() ? "" : ", ") + dir.string();
+    Log::error("lastwall: the game's content is not installed beside " + exe.string() + " (looked in " + tried +
+               "); --assets DIR or LASTWALL_ASSETS names its folder");
+    return std::nullopt;
 }
 
 // A run that changes world and level or plays by itself must never touch a player's progress.
@@ -100,13 +111,18 @@ std::optional<int> start(Session& s, const char* argv0) {
     // The log lives beside the save, and a store that cannot be opened is exactly what it must
     // record: it opens however the store's opening ends.
     const std::filesystem::path log_file = o.log ? *o.log : save_dir / "lastwall.log";
+    std::optional<SaveSetAside> aside;
+    const auto reset = [&] { aside = set_save_aside(save_dir, std::time(nullptr)); };
     try {
-        Settings::open(save_dir);
+        Settings::open(save_dir, o.reset_save ? std::function<void()>(reset) : nullptr);
+    } catch (const SaveInUse&) {
+        throw;  // another copy's folder: not even its log is ours to write
     } catch (const SettingsError&) {
         open_log(log_file);
         throw;
     }
     open_log(log_file);
+    if (aside) Log::info(describe_set_aside(*aside, save_dir));
 
     Launch::reset();
     if (bad_script) {
@@ -114,7 +130,9 @@ std::optional<int> start(Session& s, const char* argv0) {
         Log::error("lastwall: bad --script: " + *bad_script);
         return RunScriptFailed;
     }
-    std::filesystem::path assets = find_assets(o, argv0);
+    const std::optional<std::filesystem::path> found = find_assets(o, argv0);
+    if (!found) return 1;
+    const std::filesystem::path& assets = *found;
     std::optional<ReplaySetup> replay;
     if (s.replay) {
         const std::string refusal = replay_refusal(s.script->header(), content_fingerprint(assets));
@@ -127,8 +145,8 @@ std::optional<int> start(Session& s, const char* argv0) {
             Log::warning("The recording stops at tick " + std::to_string(s.script->last_tick()) +
                          ": its game stopped before the battle's end");
     } else {
-        if (o.world) Settings::set_int("map", *o.world);
-        if (o.level) Settings::set_int("cur_level", *o.level);
+        if (o.world) Data::setMap(*o.world);
+        if (o.level) Data::setCurLevel(*o.level);
     }
 
     if (o.dump_settings) {
@@ -226,6 +244,9 @@ int finish(Session& s, const RunEnd& end) {
     s.recorder.finish();
     if (end.code == RunScriptFailed) Log::error("lastwall: " + end.error);
     if (s.options.print_tree) print_scene_tree(std::cout);
+    if (s.options.until_end && s.options.autoplay == AutoplayMode::Regular)
+        // Before the outcome, which stays the last line: what the player's rules met on the way.
+        std::cout << "{\"autoplay\":\"regular\",\"waits_for_gold\":" << Autoplay::report.waits_for_gold << "}\n";
     if ((s.options.until_end || is_replay(s)) && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
     Settings::flush();
     return replay_verdict(s, end.code);
@@ -239,6 +260,8 @@ int reporting_faults(Step step) {
         return step();
     } catch (const ContentError& e) {
         Log::error(std::string("lastwall: broken content: ") + e.what());
+    } catch (const SaveInUse& e) {
+        Log::error(std::string("lastwall: ") + e.what());
     } catch (const SettingsError& e) {
         Log::error(std::string("lastwall: the saved progress cannot be used: ") + e.what());
     }
@@ -263,6 +286,10 @@ int app_main(int argc, char** argv) {
     }
     if (cli.options.help) {
         std::cout << cli_usage();
+        return 0;
+    }
+    if (cli.options.version) {
+        std::cout << version_line() << '\n';
         return 0;
     }
     Log::hold_until_file_opens();

@@ -26,6 +26,8 @@ struct CliOptions {
     std::optional<std::filesystem::path> record;  // --record: the battle's recording goes here
     std::optional<std::filesystem::path> log;
     bool help = false;
+    bool version = false;
+    bool reset_save = false;
     std::optional<int> world;
     std::optional<int> level;
     AutoplayMode autoplay = AutoplayMode::Off;

@@ -8,10 +8,12 @@
 #include <iterator>
 #include <vector>
 
+#include "app/version.h"
 #include "command/BuildHero.h"
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
 #include "foundation/Launch.h"
+#include "foundation/SaveKeys.h"
 #include "foundation/SceneNames.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -20,9 +22,6 @@
 #include "platform/store/settings.h"
 #include "platform/ui/ui.h"
 
-#ifndef LASTWALL_VERSION
-#define LASTWALL_VERSION "dev"
-#endif
 
 namespace lw {
 
@@ -71,17 +70,19 @@ bool whole_number(const json& j, long long lo, long long hi) {
 AutoplayMode autoplay_of(const std::string& name) {
     if (name == "expert") return AutoplayMode::Play;
     if (name == "novice") return AutoplayMode::Novice;
+    if (name == "regular") return AutoplayMode::Regular;
     if (name == "idle") return AutoplayMode::Idle;
     return AutoplayMode::Off;
 }
 }  // namespace
 
-std::string game_version() { return LASTWALL_VERSION; }
+std::string recording_version() { return std::string(game_version()) + " (commit " + std::string(build_commit()) + ")"; }
 
 const char* autoplay_name(AutoplayMode mode) {
     switch (mode) {
         case AutoplayMode::Play: return "expert";
         case AutoplayMode::Novice: return "novice";
+        case AutoplayMode::Regular: return "regular";
         case AutoplayMode::Idle: return "idle";
         default: return "off";
     }
@@ -115,9 +116,9 @@ uint64_t battle_seed(uint64_t run_seed, int n) {
 std::string replay_refusal(const json& h, const json& content) {
     if (!h.is_object() || h.value("game", "") != kGame) return "it is not a recording of a Last Wall battle";
     const std::string version = h.value("version", "");
-    if (version != game_version())
+    if (version != recording_version())
         return "it was recorded by version " + (version.empty() ? std::string("(none)") : version) + " of the game and this is " +
-               game_version() + ", which may play it differently";
+               recording_version() + ", which may play it differently";
     if (!h.contains("seed") || !h["seed"].is_number_unsigned()) return "it holds no seed, so its battle cannot be drawn again";
     if (!whole_number(h.value("world", json()), 0, kWorldCount - 1) || !whole_number(h.value("level", json()), 0, kLastLevel))
         return "its world or level is not one of the campaign's";
@@ -130,6 +131,8 @@ std::string replay_refusal(const json& h, const json& content) {
     for (const auto& [key, v] : h["stored"].items())
         if (!v.is_array() || v.size() != 2 || !v[0].is_string() || !v[1].is_string() || (v[0] != "int" && v[0] != "float"))
             return "its stored value \"" + key + "\" is not a type and a value";
+        else if (const SaveKey* row = row_of(key); !row || (row->type == SaveType::Int) != (v[0] == "int"))
+            return "its stored value \"" + key + "\" is not one this game keeps";
     const json& theirs = h.value("content", json());
     if (!theirs.is_object()) return "it does not say which content it was played with";
     std::vector<std::string> changed, missing, added;
@@ -159,17 +162,8 @@ ReplaySetup apply_replay(const json& h) {
     r.autoplay = autoplay_of(h.value("autoplay", "off"));
     r.clock = h["clock"].get<int64_t>();
     r.tick = h["tick"].get<uint64_t>();
-    for (const auto& [key, v] : h["stored"].items()) {
-        const std::string& type = v[0].get_ref<const std::string&>();
-        const std::string& text = v[1].get_ref<const std::string&>();
-        if (type == "int") {
-            int n = 0;
-            std::from_chars(text.data(), text.data() + text.size(), n);
-            Settings::set_int(key, n);
-        } else {
-            Settings::set_float(key, std::strtof(text.c_str(), nullptr));
-        }
-    }
+    for (const auto& [key, v] : h["stored"].items())
+        save::restore(key, v[0] == "int" ? SaveType::Int : SaveType::Float, v[1].get_ref<const std::string&>());
     // What the run chose for itself goes too: the recording is the battle's whole truth.
     Data::setMap(h["world"].get<int>());
     Data::setCurLevel(h["level"].get<int>());
@@ -191,7 +185,7 @@ void BattleRecorder::battle_begins() {
 void BattleRecorder::open_recording() {
     json h;
     h["game"] = kGame;
-    h["version"] = game_version();
+    h["version"] = recording_version();
     h["seed"] = seed_;
     h["world"] = Data::getMap();
     h["level"] = Data::getCurLevel();

@@ -17,8 +17,9 @@
 
 namespace lw {
 
-// The version a recording names; a recording of another version is refused.
-std::string game_version();
+// The version a recording names, the commit it was built from included: a recording made by
+// another build is refused, since any change to the code may play it otherwise.
+std::string recording_version();
 
 // The content files that decide how a battle plays (levels, catalogs, templates, animations,
 // settings), each with a hash of its bytes, by path under the content folder. Sprites, fonts and

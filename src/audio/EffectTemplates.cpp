@@ -4,8 +4,8 @@
 #include "audio/Disable_Particle.h"
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"
-#include "platform/render/graphics.h"
 #include "platform/core/log.h"
+#include "platform/render/graphics.h"
 
 #include <string>
 

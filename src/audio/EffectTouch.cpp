@@ -1,8 +1,8 @@
 #include "audio/EffectTouch.h"
 
 #include "foundation/SmartPool.h"
-#include "platform/render/graphics.h"
 #include "platform/core/input.h"
+#include "platform/render/graphics.h"
 #include "platform/ui/ui.h"
 
 namespace lw {

@@ -12,8 +12,8 @@
 #include "platform/anim/animation.h"
 #include "platform/core/behaviour.h"
 #include "platform/physics/collider.h"
-#include "platform/render/graphics.h"
 #include "platform/physics/physics.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Drawing orders of spawned effects and projectiles: the first sprite of the object (its root or
 // the nearest child that has one), or its particle renderer.
-#include "platform/render/graphics.h"
 #include "platform/core/object.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

@@ -12,10 +12,10 @@
 #include "foundation/Data.h"
 #include "foundation/Saturate.h"
 #include "foundation/SmartPool.h"
-#include "platform/physics/collider.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/physics/collider.h"
 
 namespace lw {
 

@@ -11,10 +11,10 @@
 #include "command/HelpController.h"
 #include "foundation/SmartPool.h"
 #include "platform/anim/animation.h"
-#include "platform/physics/collider.h"
 #include "platform/core/engine.h"
-#include "platform/render/graphics.h"
 #include "platform/core/input.h"
+#include "platform/physics/collider.h"
+#include "platform/render/graphics.h"
 
 namespace lw {
 

@@ -1,8 +1,8 @@
 #include "command/CaiRiu.h"
 
 #include "command/BuildHero.h"
-#include "platform/render/graphics.h"
 #include "platform/core/input.h"
+#include "platform/render/graphics.h"
 #include "platform/ui/ui.h"
 
 namespace lw {

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "platform/core/engine.h"
-#include "platform/render/graphics.h"
 #include "platform/core/input.h"
+#include "platform/render/graphics.h"
 #include "platform/ui/ui.h"
 
 namespace lw {

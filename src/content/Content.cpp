@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -21,10 +22,10 @@
 #include "foundation/Campaign.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
-#include "platform/physics/collider.h"
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/render/graphics.h"
 
 namespace lw {
@@ -89,113 +90,22 @@ const char* kind_word(Kind k) {
     return "";
 }
 
-std::string key_pointer(const std::string& ptr, std::string_view key) {
-    // JSON pointer escapes: "~" is "~0" and "/" is "~1".
-    std::string out = ptr + "/";
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
+using Node = ContentNode;
+
+// Each of x and y within min to max; def when the key is missing.
+Vec2 read_vec2(const Node& n, std::string_view key, Vec2 def, double min, double max) {
+    auto v = n.get(key);
+    if (!v) return def;
+    const auto xy = v->numbers<2>(min, max);
+    return {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
 }
 
-// One JSON object of a file, at a pointer; typed reads that name the place of every fault.
-class Node {
-public:
-    Node(const fs::path& file, const json& j, std::string ptr) : file_(file), j_(j), ptr_(std::move(ptr)) {
-        if (!j_.is_object()) fail("expected an object");
-    }
-
-    [[noreturn]] void fail(const std::string& fault) const { throw ContentError(file_, ptr_, fault); }
-    [[noreturn]] void fail(std::string_view key, const std::string& fault) const {
-        throw ContentError(file_, at(key), fault);
-    }
-    std::string at(std::string_view key) const { return key_pointer(ptr_, key); }
-    const fs::path& file() const { return file_; }
-    const std::string& ptr() const { return ptr_; }
-    bool has(std::string_view key) const { return j_.contains(key); }
-    const json& raw(std::string_view key) const {
-        auto it = j_.find(key);
-        if (it == j_.end()) fail(key, "is missing");
-        return *it;
-    }
-    Node object(std::string_view key) const { return Node(file_, raw(key), at(key)); }
-
-    int integer(std::string_view key, std::optional<int> def = std::nullopt, int min = INT32_MIN, int max = INT32_MAX) const {
-        if (!has(key)) {
-            if (def) return *def;
-            fail(key, "is missing");
-        }
-        const json& v = raw(key);
-        if (!v.is_number_integer()) fail(key, "expected a whole number");
-        const std::string range = ", expected " + std::to_string(min) + " to " + std::to_string(max);
-        // Beyond the signed 64-bit range the library keeps it unsigned; read signed it would wrap.
-        if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
-            fail(key, "is " + std::to_string(v.get<uint64_t>()) + range);
-        const auto n = v.get<int64_t>();
-        if (n < min || n > max) fail(key, "is " + std::to_string(n) + range);
-        return static_cast<int>(n);
-    }
-    float number(std::string_view key, std::optional<float> def = std::nullopt, float min = -1e9f, float max = 1e9f) const {
-        if (!has(key)) {
-            if (def) return *def;
-            fail(key, "is missing");
-        }
-        return checked_number(raw(key), at(key), min, max);
-    }
-    bool flag(std::string_view key, bool def = false) const {
-        if (!has(key)) return def;
-        const json& v = raw(key);
-        if (!v.is_boolean()) fail(key, "expected true or false");
-        return v.get<bool>();
-    }
-    std::string text(std::string_view key, std::optional<std::string> def = std::nullopt) const {
-        if (!has(key)) {
-            if (def) return *def;
-            fail(key, "is missing");
-        }
-        const json& v = raw(key);
-        if (!v.is_string()) fail(key, "expected a text");
-        return v.get<std::string>();
-    }
-    // Each of x and y within min to max.
-    Vec2 vec2(std::string_view key, Vec2 def, float min, float max) const {
-        if (!has(key)) return def;
-        const json& v = raw(key);
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) fail(key, "expected [x, y]");
-        return {checked_number(v[0], at(key) + "/0", min, max), checked_number(v[1], at(key) + "/1", min, max)};
-    }
-    Color color(std::string_view key, Color def) const {
-        if (!has(key)) return def;
-        const json& v = raw(key);
-        if (!v.is_array() || v.size() != 4) fail(key, "expected [r, g, b, a], each 0 to 1");
-        float c[4];
-        for (size_t i = 0; i < 4; ++i) {
-            if (!v[i].is_number() || !(v[i].get<double>() >= 0 && v[i].get<double>() <= 1))
-                fail(key, "expected [r, g, b, a], each 0 to 1");
-            c[i] = v[i].get<float>();
-        }
-        return {c[0], c[1], c[2], c[3]};
-    }
-    const json& array(std::string_view key) const {
-        const json& v = raw(key);
-        if (!v.is_array()) fail(key, "expected an array");
-        return v;
-    }
-
-private:
-    float checked_number(const json& v, const std::string& pointer, float min, float max) const {
-        return read_content_number(v, file_, pointer, min, max);
-    }
-
-    const fs::path& file_;
-    const json& j_;
-    std::string ptr_;
-};
+Color read_color(const Node& n, std::string_view key, Color def) {
+    auto v = n.get(key);
+    if (!v) return def;
+    const auto c = v->numbers<4>(0, 1);
+    return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
+}
 
 bool sprite_exists(const fs::path& assets, const std::string& name) {
     const fs::path dir = assets / "sprites";
@@ -223,29 +133,30 @@ std::shared_ptr<const AnimationController> checked_controller(const fs::path& as
 Sprite* add_sprite(const fs::path& assets, Object* obj, const Node& n, Vec2 size, Vec2 pivot) {
     auto* s = obj->add<Sprite>();
     s->sprite = checked_sprite(assets, n, "sprite");
-    s->size = n.vec2("size", size, kMinSpriteSize, kMaxExtent);
-    s->pivot = n.vec2("pivot", pivot, -kMaxPivot, kMaxPivot);
-    s->color = n.color("color", Color::white());
-    s->order = n.integer("order", 0, -kMaxOrder, kMaxOrder);
+    s->size = read_vec2(n, "size", size, kMinSpriteSize, kMaxExtent);
+    s->pivot = read_vec2(n, "pivot", pivot, -kMaxPivot, kMaxPivot);
+    s->color = read_color(n, "color", Color::white());
+    s->order = n.integer_or("order", -kMaxOrder, kMaxOrder, 0);
     return s;
 }
 
 Kind kind_of(const Node& n) {
-    const std::string t = n.text("type");
-    for (Kind k : {Kind::Monster, Kind::Hero, Kind::Bullet, Kind::BulletMonster, Kind::Effect})
-        if (t == kind_word(k)) return k;
-    n.fail("type", "is \"" + t + "\", expected monster, hero, bullet, bullet_monster or effect");
+    return n.object()["type"].word<Kind>({{kind_word(Kind::Monster), Kind::Monster},
+                                          {kind_word(Kind::Hero), Kind::Hero},
+                                          {kind_word(Kind::Bullet), Kind::Bullet},
+                                          {kind_word(Kind::BulletMonster), Kind::BulletMonster},
+                                          {kind_word(Kind::Effect), Kind::Effect}});
 }
 
 // The fields Character holds, and the parts every combatant has: the root's box collider and the
 // sprite child with its animator (and, for ranged ones, a shooting point).
 void build_combatant(const fs::path& assets, TemplateFile& t, Character& c, const char* layer) {
-    Node n(t.file, t.j, "");
+    const Node n(t.j, t.file);
     Object* root = t.obj;
     auto* col = root->add<Collider>();
     col->set_layer(layer);
-    col->size = n.vec2("collider_size", kColliderSize, kMinColliderSize, kMaxExtent);
-    col->offset = n.vec2("collider_offset", kColliderOffset, -kMaxExtent, kMaxExtent);
+    col->size = read_vec2(n, "collider_size", kColliderSize, kMinColliderSize, kMaxExtent);
+    col->offset = read_vec2(n, "collider_offset", kColliderOffset, -kMaxExtent, kMaxExtent);
 
     Object* sprite = Engine::create_template("sprite", root);
     add_sprite(assets, sprite, n, kSpriteSize, kSpritePivot);
@@ -253,28 +164,28 @@ void build_combatant(const fs::path& assets, TemplateFile& t, Character& c, cons
     anim->controller = checked_controller(assets, n, "animation");
     c.animator = anim;
 
-    c.maxHealth = n.integer("maxHealth", std::nullopt, 1);
-    c.attackDamage = n.integer("attackDamage", 0, 0);
-    c.attackRange = n.number("attackRange", 0.f, 0.f, 20.f);
-    c.attackSpeed = n.number("attackSpeed", 1.f, 0.05f, 60.f);
-    c.aoeRange = n.number("aoeRange", 0.f, 0.f, 20.f);
+    c.maxHealth = n.integer("maxHealth", 1, INT_MAX);
+    c.attackDamage = n.integer_or("attackDamage", 0, INT_MAX, 0);
+    c.attackRange = static_cast<float>(n.number_or("attackRange", 0.f, 20.f, 0.f));
+    c.attackSpeed = static_cast<float>(n.number_or("attackSpeed", 0.05f, 60.f, 1.f));
+    c.aoeRange = static_cast<float>(n.number_or("aoeRange", 0.f, 20.f, 0.f));
     if (n.has("shootPosition")) {
         Object* shoot = Engine::create_template("shoot", root);
-        shoot->set_local_position({n.vec2("shootPosition", {}, -kMaxExtent, kMaxExtent), 0});
+        shoot->set_local_position({read_vec2(n, "shootPosition", {}, -kMaxExtent, kMaxExtent), 0});
         c.shootPosition = shoot->handle();
     }
 }
 
 void build_monster(const fs::path& assets, TemplateFile& t) {
-    Node n(t.file, t.j, "");
+    const Node n(t.j, t.file);
     auto* m = t.obj->add<Monster>();
     build_combatant(assets, t, *m, "enemy");
     m->direction = Direction::RightToLeft;
     m->enemyLayer = Layers::mask({"hero"});
-    m->modeIndex = n.integer("modeIndex", 0, 0, Monster::kModeCount - 1);
-    m->bonusCoin = n.integer("bonusCoin", 0, 0);
-    m->movementSpeed = n.number("movementSpeed", std::nullopt, 0.f, 10.f);
-    m->totalChild = n.integer("totalChild", 0, 0, 20);
+    m->modeIndex = n.integer_or("modeIndex", 0, Monster::kModeCount - 1, 0);
+    m->bonusCoin = n.integer_or("bonusCoin", 0, INT_MAX, 0);
+    m->movementSpeed = static_cast<float>(n.number("movementSpeed", 0.f, 10.f));
+    m->totalChild = n.integer_or("totalChild", 0, 20, 0);
     if (m->modeIndex == Monster::kModeSplits && (m->totalChild < 1 || !n.has("childMonster")))
         n.fail("totalChild", "a splitting monster (modeIndex 4) needs totalChild of 1 or more and a childMonster");
     t.obj->child(0)->add<BridgeMonster>();
@@ -282,7 +193,7 @@ void build_monster(const fs::path& assets, TemplateFile& t) {
     const Sprite* drawn = t.obj->child(0)->get<Sprite>();
     HealthBar::add_to(*t.obj, drawn->size.y * (1 - drawn->pivot.y) + kHealthBarGap,
                       std::max(kHealthBarMinWidth, t.obj->get<Collider>()->size.x));
-    if (n.flag("thread")) {
+    if (n.boolean_or("thread", false)) {
         auto* line = t.obj->add<LineRenderer>();
         line->enabled = false;
         line->width = 0.025f;
@@ -292,15 +203,15 @@ void build_monster(const fs::path& assets, TemplateFile& t) {
 }
 
 void build_hero(const fs::path& assets, TemplateFile& t) {
-    Node n(t.file, t.j, "");
+    const Node n(t.j, t.file);
     auto* h = t.obj->add<Hero>();
     build_combatant(assets, t, *h, "hero");
     h->direction = Direction::LeftToRight;
     h->enemyLayer = Layers::mask({"enemy"});
-    h->slowSpeed = n.integer("slowSpeed", 0, 0, 100);
-    h->max_bullet = n.integer("max_bullet", 1, 0, Hero::kMaxBullet);
-    h->type_shoot = n.integer("type_shoot", 0, 0, Hero::kShootTypeCount - 1);
-    h->modeIndex = n.integer("modeIndex", 0, 0, Hero::kModeCount - 1);
+    h->slowSpeed = n.integer_or("slowSpeed", 0, 100, 0);
+    h->max_bullet = n.integer_or("max_bullet", 0, Hero::kMaxBullet, 1);
+    h->type_shoot = n.integer_or("type_shoot", 0, Hero::kShootTypeCount - 1, 0);
+    h->modeIndex = n.integer_or("modeIndex", 0, Hero::kModeCount - 1, 0);
     auto* bridge = t.obj->child(0)->add<BridgeHero>();
     if (n.has("attack_sound")) {
         const std::string clip = n.text("attack_sound");
@@ -312,8 +223,8 @@ void build_hero(const fs::path& assets, TemplateFile& t) {
 
 // A projectile's reach and speed, read after its own flags.
 void read_flight(const Node& n, Projectile& p) {
-    p.distance = n.number("distance", 0.2f, 0.01f, 5.f);
-    p.speed = n.number("speed", std::nullopt, 0.f, 100.f);
+    p.distance = static_cast<float>(n.number_or("distance", 0.01f, 5.f, 0.2f));
+    p.speed = static_cast<float>(n.number("speed", 0.f, 100.f));
 }
 
 // A projectile's look: its sprite unless it has none, and its animation if it names one.
@@ -323,21 +234,21 @@ void add_projectile_look(const fs::path& assets, TemplateFile& t, const Node& n,
 }
 
 void build_bullet(const fs::path& assets, TemplateFile& t) {
-    Node n(t.file, t.j, "");
+    const Node n(t.j, t.file);
     auto* b = t.obj->add<Bullet>();
-    b->isDestroy = n.flag("isDestroy");
-    b->isNone = n.flag("isNone");
-    b->isEffParticle = n.flag("isEffParticle");
+    b->isDestroy = n.boolean_or("isDestroy", false);
+    b->isNone = n.boolean_or("isNone", false);
+    b->isEffParticle = n.boolean_or("isEffParticle", false);
     read_flight(n, *b);
-    b->f_move_back = n.number("f_move_back", 0.f, 0.f, 100.f);
+    b->f_move_back = static_cast<float>(n.number_or("f_move_back", 0.f, 100.f, 0.f));
     add_projectile_look(assets, t, n, *b);
 }
 
 void build_bullet_monster(const fs::path& assets, TemplateFile& t) {
-    Node n(t.file, t.j, "");
+    const Node n(t.j, t.file);
     auto* b = t.obj->add<BulletMonster>();
-    b->isNone = n.flag("isNone");
-    b->isSuper = n.flag("isSuper");
+    b->isNone = n.boolean_or("isNone", false);
+    b->isSuper = n.boolean_or("isSuper", false);
     read_flight(n, *b);
     if (!n.has("eff_bullet")) n.fail("eff_bullet", "is missing: a monster's projectile always shows its hit");
     add_projectile_look(assets, t, n, *b);
@@ -357,21 +268,21 @@ bool ends_itself(const AnimationController& c) {
 }
 
 void build_effect(const fs::path& assets, TemplateFile& t) {
-    Node n(t.file, t.j, "");
+    const Node n(t.j, t.file);
     if (n.has("sprite")) add_sprite(assets, t.obj, n, {0.5f, 0.5f}, {0.5f, 0.5f});
     if (n.has("particle")) {
-        Node p = n.object("particle");
+        const Node p = n["particle"].object();
         auto* pr = t.obj->add<ParticleRenderer>();
         pr->sprite = checked_sprite(assets, p, "sprite");
-        pr->count = p.integer("count", 8, 1, 64);
-        pr->lifetime = p.number("lifetime", 0.5f, 0.05f, 10.f);
-        pr->speed_min = p.number("speed_min", 0.5f, 0.f, 20.f);
-        pr->speed_max = p.number("speed_max", 1.5f, pr->speed_min, 20.f);
-        pr->size_start = p.number("size_start", 0.15f, 0.f, 5.f);
-        pr->size_end = p.number("size_end", 0.02f, 0.f, 5.f);
-        pr->color_start = p.color("color_start", Color::white());
-        pr->color_end = p.color("color_end", {1, 1, 1, 0});
-        pr->gravity = p.number("gravity", -2.f, -50.f, 50.f);
+        pr->count = p.integer_or("count", 1, 64, 8);
+        pr->lifetime = static_cast<float>(p.number_or("lifetime", 0.05f, 10.f, 0.5f));
+        pr->speed_min = static_cast<float>(p.number_or("speed_min", 0.f, 20.f, 0.5f));
+        pr->speed_max = static_cast<float>(p.number_or("speed_max", pr->speed_min, 20.f, 1.5f));
+        pr->size_start = static_cast<float>(p.number_or("size_start", 0.f, 5.f, 0.15f));
+        pr->size_end = static_cast<float>(p.number_or("size_end", 0.f, 5.f, 0.02f));
+        pr->color_start = read_color(p, "color_start", Color::white());
+        pr->color_end = read_color(p, "color_end", {1, 1, 1, 0});
+        pr->gravity = static_cast<float>(p.number_or("gravity", -50.f, 50.f, -2.f));
     }
     if (!n.has("sprite") && !n.has("particle")) n.fail("an effect needs a \"sprite\" or a \"particle\" burst to show");
     std::shared_ptr<const AnimationController> anim;
@@ -379,10 +290,10 @@ void build_effect(const fs::path& assets, TemplateFile& t) {
         anim = checked_controller(assets, n, "animation");
         t.obj->add<Animator>()->controller = anim;
     }
-    const bool persistent = n.flag("persistent");
+    const bool persistent = n.boolean_or("persistent", false);
     if (persistent) return;
     if (n.has("lifetime")) {
-        t.obj->add<Disable_Particle>()->time = n.number("lifetime", std::nullopt, 0.01f, 60.f);
+        t.obj->add<Disable_Particle>()->time = static_cast<float>(n.number("lifetime", 0.01f, 60.f));
     } else if (anim && ends_itself(*anim)) {
         t.obj->add<Disable_Animation>();
     } else {
@@ -415,7 +326,7 @@ bool is_damage_event(const std::string& e) {
 // "fight" clip, and no later than half the attack interval, so that a poisoned combatant (half
 // animation speed) still lands it before its next attack restarts the clip.
 void check_fight_clip(const TemplateFile& t, const Character& c, bool attacks) {
-    Node n(t.file, t.j, "");
+    const Node n(t.j, t.file);
     const AnimationController& ctl = *c.animator->controller;
     const AnimationClip* fight = ctl.find("fight");
     if (!fight) {
@@ -447,7 +358,7 @@ void check_fight_clip(const TemplateFile& t, const Character& c, bool attacks) {
 }
 
 void resolve(const std::map<std::string, TemplateFile*, std::less<>>& by_name, TemplateFile& t) {
-    Node n(t.file, t.j, "");
+    const Node n(t.j, t.file);
     switch (t.kind) {
         case Kind::Monster: {
             auto* m = t.obj->get<Monster>();
@@ -532,7 +443,7 @@ void check_animation_events(const TemplateFile& t) {
                 for (const auto& comp : o->components())
                     if (const auto* b = dynamic_cast<const Behaviour*>(comp.get()); b && b->animation_event(e.name)) handled = true;
                 if (!handled)
-                    Node(t.file, t.j, "")
+                    Node(t.j, t.file)
                         .fail("animation", "the \"" + clip.name + "\" clip of \"" + a->controller->name + "\" fires \"" + e.name +
                                                "\", which no behaviour of the " + kind_word(t.kind) + " handles");
             }
@@ -575,12 +486,7 @@ void check_shot_heights(const std::vector<TemplateFile>& files) {
 }
 
 std::vector<TemplateFile> load_templates(const fs::path& assets) {
-    const fs::path dir = assets / "templates";
-    if (!fs::is_directory(dir)) throw ContentError(dir, "", "the templates folder is missing");
-    std::vector<fs::path> paths;
-    for (auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") paths.push_back(e.path());
-    std::sort(paths.begin(), paths.end());
+    const std::vector<fs::path> paths = content_files_in(assets / "templates", ".json", "the templates folder");
 
     std::vector<TemplateFile> files;
     files.reserve(paths.size());
@@ -590,7 +496,7 @@ std::vector<TemplateFile> load_templates(const fs::path& assets) {
         t.file = p;
         t.j = load_content_json(p);
         t.name = p.stem().string();
-        Node n(t.file, t.j, "");
+        const Node n(t.j, t.file);
         t.kind = kind_of(n);
         files.push_back(std::move(t));
     }
@@ -631,8 +537,8 @@ Handle<Object> template_of_kind(const std::vector<TemplateFile>& files, const No
 
 Wave load_wave(const Node& n, const Level& level) {
     Wave w;
-    w.monsterNumber = n.integer("monsterNumber", std::nullopt, 1, 10000);
-    w.delayTimeSpawn = n.number("delayTimeSpawn", std::nullopt, 0.f, 600.f);
+    w.monsterNumber = n.integer("monsterNumber", 1, 10000);
+    w.delayTimeSpawn = static_cast<float>(n.number("delayTimeSpawn", 0.f, 600.f));
     w.strMonster = n.text("strMonster");
     std::vector<int> kinds;
     int bad = 0;
@@ -647,90 +553,83 @@ Wave load_wave(const Node& n, const Level& level) {
 
 Level load_level(const Node& n, const std::vector<TemplateFile>& files) {
     Level L;
-    L.delayOnWave = n.integer("delayOnWave", std::nullopt, 0, 600);
-    L.startGold = n.integer("startGold", std::nullopt, 0);
-    L.winGold = n.integer("winGold", std::nullopt, 0);
-    const json& monsters = n.array("monster");
-    if (monsters.empty()) n.fail("monster", "a level needs at least one monster kind");
-    for (size_t i = 0; i < monsters.size(); ++i) {
-        const std::string ptr = n.at("monster") + "/" + std::to_string(i);
-        if (!monsters[i].is_string()) throw ContentError(n.file(), ptr, "expected a template name");
-        const TemplateFile* t = find_template(files, monsters[i].get<std::string>());
-        if (!t) throw ContentError(n.file(), ptr, "no template named \"" + monsters[i].get<std::string>() + "\"");
-        if (t->kind != Kind::Monster)
-            throw ContentError(n.file(), ptr, "\"" + t->name + "\" is a " + kind_word(t->kind) + " template, expected a monster");
+    L.delayOnWave = n.integer("delayOnWave", 0, 600);
+    L.startGold = n.integer("startGold", 0, INT_MAX);
+    L.winGold = n.integer("winGold", 0, INT_MAX);
+    const Node monsters = n["monster"];
+    if (monsters.array().size() == 0) monsters.fail("is empty: a level needs at least one monster kind");
+    monsters.each([&](const Node& m) {
+        const std::string& name = m.text();
+        const TemplateFile* t = find_template(files, name);
+        if (!t) m.fail("no template named \"" + name + "\"");
+        if (t->kind != Kind::Monster) m.fail("\"" + t->name + "\" is a " + kind_word(t->kind) + " template, expected a monster");
         L.monster.push_back(t->obj->handle());
-    }
-    const json& drops = n.array("isDrop");
-    if (drops.size() != monsters.size())
-        n.fail("isDrop", "has " + std::to_string(drops.size()) + " entries, \"monster\" has " + std::to_string(monsters.size()));
-    for (size_t i = 0; i < drops.size(); ++i) {
-        const std::string ptr = n.at("isDrop") + "/" + std::to_string(i);
-        if (!drops[i].is_boolean()) throw ContentError(n.file(), ptr, "expected true or false");
-        const bool drop = drops[i].get<bool>();
-        if (drop && !L.monster[i]->get<Monster>()->thread)
-            throw ContentError(n.file(), ptr, "\"" + L.monster[i]->name + "\" drops but has no thread (\"thread\": true in its template)");
+    });
+    const Node drops = n["isDrop"];
+    if (drops.array().size() != monsters.size())
+        drops.fail("has " + std::to_string(drops.size()) + " entries, \"monster\" has " + std::to_string(monsters.size()));
+    drops.each([&](const Node& d) {
+        const bool drop = d.boolean();
+        const Object& monster = *L.monster[L.isDrop.size()];
+        if (drop && !monster.get<Monster>()->thread)
+            d.fail("\"" + monster.name + "\" drops but has no thread (\"thread\": true in its template)");
         L.isDrop.push_back(drop);
-    }
-    const json& waves = n.array("wave");
-    if (waves.empty()) n.fail("wave", "a level needs at least one wave");
-    for (size_t i = 0; i < waves.size(); ++i)
-        L.wave.push_back(load_wave(Node(n.file(), waves[i], n.at("wave") + "/" + std::to_string(i)), L));
+    });
+    const Node waves = n["wave"];
+    if (waves.array().size() == 0) waves.fail("is empty: a level needs at least one wave");
+    waves.each([&](const Node& w) { L.wave.push_back(load_wave(w.object(), L)); });
     return L;
 }
 
 LevelProperties load_world(const fs::path& file, const std::vector<TemplateFile>& files) {
     const json j = load_content_json(file);
-    Node n(file, j, "");
+    const Node n(j, file);
     LevelProperties lp;
-    lp.isCooldown = n.flag("isCooldown");
-    const json& levels = n.array("level");
-    if (levels.size() != kLevelsPerWorld)
-        n.fail("level", "has " + std::to_string(levels.size()) + " levels, a world has " + std::to_string(kLevelsPerWorld));
-    for (size_t i = 0; i < levels.size(); ++i)
-        lp.level.push_back(load_level(Node(file, levels[i], "/level/" + std::to_string(i)), files));
+    lp.isCooldown = n.boolean_or("isCooldown", false);
+    const Node levels = n["level"];
+    if (levels.array().size() != kLevelsPerWorld)
+        levels.fail("has " + std::to_string(levels.size()) + " levels, a world has " + std::to_string(kLevelsPerWorld));
+    levels.each([&](const Node& l) { lp.level.push_back(load_level(l.object(), files)); });
     return lp;
 }
 
 HeroCollection load_heroes(const fs::path& assets, const std::vector<TemplateFile>& files) {
     const fs::path file = assets / "catalogs" / "heroes.json";
     const json j = load_content_json(file);
-    Node n(file, j, "");
+    const Node n(j, file);
     HeroCollection hc;
-    const json& list = n.array("hero");
-    if (list.empty()) n.fail("hero", "the catalog needs at least one hero");
-    for (size_t i = 0; i < list.size(); ++i) {
-        Node h(file, list[i], "/hero/" + std::to_string(i));
+    const Node list = n["hero"];
+    if (list.array().size() == 0) list.fail("is empty: the catalog needs at least one hero");
+    list.each([&](const Node& h) {
         HeroCollection::Hero e;
-        e.price = h.integer("price", std::nullopt, 0);
-        e.sell = h.integer("sell", std::nullopt, 0);
+        e.price = h.integer("price", 0, INT_MAX);
+        e.sell = h.integer("sell", 0, INT_MAX);
         e.icon = checked_sprite(assets, h, "icon");
         e.spChoseHero = checked_sprite(assets, h, "spChoseHero");
         e.hero = template_of_kind(files, h, "hero", h.text("hero"), Kind::Hero);
         e.name_hero = h.text("name_hero");
-        e.cooldown = h.number("cooldown", std::nullopt, 0.f, 600.f);
-        e.ruby = h.integer("ruby", std::nullopt, 0);
+        e.cooldown = static_cast<float>(h.number("cooldown", 0, 600));
+        e.ruby = h.integer("ruby", 0, INT_MAX);
         hc.hero.push_back(std::move(e));
-    }
+    });
     return hc;
 }
 
 ShopItemCollection load_packs(const fs::path& assets, int hero_count) {
     const fs::path file = assets / "catalogs" / "ruby_packs.json";
     const json j = load_content_json(file);
-    Node n(file, j, "");
+    const Node n(j, file);
     ShopItemCollection sc;
-    const json& list = n.array("items");
-    if (list.empty()) n.fail("items", "the shop needs at least one pack");
-    for (size_t i = 0; i < list.size(); ++i) {
-        Node p(file, list[i], "/items/" + std::to_string(i));
+    const Node list = n["items"];
+    if (list.array().size() == 0) list.fail("is empty: the shop needs at least one pack");
+    list.each([&](const Node& p) {
         ShopItemCollection::Item it;
-        it.ruby = p.integer("ruby", std::nullopt, 1);
-        it.id_hero = p.integer("id_hero", 0, 0, hero_count - 1);
-        it.name_pack = p.text("name_pack", "");
-        it.price = p.text("price", "");
+        it.ruby = p.integer("ruby", 1, INT_MAX);
+        it.id_hero = p.integer_or("id_hero", 0, hero_count - 1, 0);
+        it.name_pack = p.text_or("name_pack", "");
+        it.price = p.text_or("price", "");
         sc.items.push_back(std::move(it));
-    }
+    });
     return sc;
 }
 

@@ -10,9 +10,9 @@
 #include "battle/Field.h"
 #include "foundation/SmartPool.h"
 #include "platform/anim/animation.h"
+#include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/render/graphics.h"
-#include "platform/anim/tween.h"
 #include "platform/ui/ui.h"
 
 namespace lw {

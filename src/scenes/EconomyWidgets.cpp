@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "content/Content.h"
 #include "economy/AdsManager.h"
 #include "economy/Shop_Ruby.h"
-#include "content/Content.h"
 #include "foundation/Launch.h"
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"

@@ -10,12 +10,12 @@
 #include "content/Content.h"
 #include "foundation/Data.h"
 #include "foundation/SceneNames.h"
-#include "platform/physics/collider.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/ui.h"
-#include "scenes/GameSceneRefs.h"
 #include "scenes/EconomyWidgets.h"
+#include "scenes/GameSceneRefs.h"
 
 namespace lw {
 

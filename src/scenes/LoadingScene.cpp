@@ -1,9 +1,9 @@
 #include "foundation/SceneNames.h"
 #include "platform/anim/animation.h"
 #include "platform/core/engine.h"
+#include "scenes/EconomyWidgets.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
-#include "scenes/EconomyWidgets.h"
 #include "screens/GM_Loading.h"
 
 namespace lw {

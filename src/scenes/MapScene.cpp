@@ -5,9 +5,9 @@
 #include "command/FloatingTextController.h"
 #include "foundation/SceneNames.h"
 #include "platform/core/engine.h"
+#include "scenes/EconomyWidgets.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
-#include "scenes/EconomyWidgets.h"
 #include "screens/LevelChoice.h"
 #include "screens/SelectLevel.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/PoolIdentify.h"
-#include "platform/frame/draw.h"
 #include "platform/core/engine.h"
+#include "platform/frame/draw.h"
 #include "platform/render/graphics.h"
 #include "support/engine_fixture.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/tween.h"
 #include "platform/audio/audio.h"
-#include "platform/physics/collider.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/frame/runner.h"
+#include "platform/physics/collider.h"
 #include "platform/store/settings.h"
-#include "platform/anim/tween.h"
 
 namespace lw::test {
 

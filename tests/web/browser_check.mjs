@@ -25,7 +25,8 @@ const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
   userDataDir: profile,
-  args: ['--no-sandbox', '--use-angle=swiftshader',
+  // Chromium refuses to start as root inside its sandbox; nobody else needs it turned off.
+  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--use-angle=swiftshader',
          '--enable-unsafe-swiftshader', '--window-size=1280,720'],
 });
 

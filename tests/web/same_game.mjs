@@ -7,14 +7,18 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, cpSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
 
 const { PNG } = createRequire(import.meta.url)('pngjs');
 const [nativeGame, nodeGame, assets, out] = process.argv.slice(2);
+// The test's own input script (heroes bought and placed on three lanes), so that a change to the
+// screenshot scripts never changes what this compares.
+const kBattleScript = fileURLToPath(new URL('battle_field.json', import.meta.url));
 
 const builds = {
   native: (args) => execFileSync(nativeGame, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }),
-  web: (args) => execFileSync(process.execPath, ['--no-experimental-fetch', nodeGame, ...args],
+  web: (args) => execFileSync(process.execPath, [nodeGame, ...args],
                               { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }),
 };
 const work = mkdtempSync(join(tmpdir(), 'lastwall-same-'));
@@ -65,7 +69,7 @@ try {
     const file = join(out, `same_game_${name}.png`);
     builds[name](['--headless', '--assets', assets, '--save-dir', join(work, 'pic-' + name), '--seed', '1',
                   '--scene', 'Game', '--world', '0', '--level', '8', '--frames', '7002',
-                  '--script', join(assets, '..', 'tools', 'scripts', 'battle_field.json'), '--screenshot', file]);
+                  '--script', kBattleScript, '--screenshot', file]);
     pictures[name] = PNG.sync.read(readFileSync(file));
   }
   const a = pictures.native, b = pictures.web;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/physics/collider.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/ui.h"
 

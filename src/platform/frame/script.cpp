@@ -4,8 +4,8 @@
 
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
-#include "platform/frame/draw.h"
 #include "platform/core/engine.h"
+#include "platform/frame/draw.h"
 #include "platform/ui/ui.h"
 
 namespace lw {
@@ -19,10 +19,9 @@ constexpr double kMaxAfterSeconds = 100000;
 constexpr double kMaxCanvasCoordinate = 10000;
 constexpr double kMaxDragFraction = 10;
 
-Vec2 read_pair(const json& j, const std::filesystem::path& file, const std::string& ptr, double lo, double hi) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-        throw ContentError(file, ptr, "expected [x, y]");
-    return {read_content_number(j[0], file, ptr + "/0", lo, hi), read_content_number(j[1], file, ptr + "/1", lo, hi)};
+Vec2 read_pair(const ContentNode& n, double lo, double hi) {
+    const auto xy = n.numbers<2>(lo, hi);
+    return {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
 }
 }  // namespace
 
@@ -30,10 +29,10 @@ InputScript InputScript::load(const std::filesystem::path& file) { return parse(
 
 namespace {
 constexpr const char* kRecordingStart = "{\"replay\"";
-constexpr long long kMaxTick = 1LL << 40;
+constexpr int kMaxTick = 1 << 30;
 
 // A recording that ends in the middle (its game stopped before the battle's end), closed after
-// its last whole step. Discarded (null) when no cut near the end makes it whole.
+// its last whole step. Discarded when no cut near the end makes it whole.
 json close_cut_recording(const std::string& text) {
     size_t cut = text.size();
     for (int tries = 0; tries < 4 && cut != std::string::npos && cut > 0; ++tries) {
@@ -49,38 +48,30 @@ json close_cut_recording(const std::string& text) {
 }  // namespace
 
 InputScript InputScript::parse_recording(const json& j, const std::filesystem::path& file) {
+    const ContentNode root(j, file);
+    root.object();
     InputScript script;
     script.recording_ = true;
-    if (!j.contains("replay") || !j["replay"].is_object()) throw ContentError(file, "/replay", "expected the recording's object");
-    script.header_ = j["replay"];
-    if (j.contains("end")) script.end_ = j["end"];
-    if (!j.contains("steps") || !j["steps"].is_array()) throw ContentError(file, "/steps", "expected an array of steps");
-    const json& steps = j["steps"];
-    long long last = 0;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const json& s = steps[i];
-        std::string p = "/steps/";
-        p += std::to_string(i);
-        if (!s.is_object() || !s.contains("tick") || !s["tick"].is_number_integer())
-            throw ContentError(file, p + "/tick", "expected a step with the whole tick it happened at");
+    script.header_ = root["replay"].object().value();
+    if (root.has("end")) script.end_ = j["end"];
+    int last = 0;
+    root["steps"].each([&](const ContentNode& s) {
+        s.object();
         Step step{};
-        step.tick = s["tick"].get<long long>();
-        if (step.tick < last || step.tick > kMaxTick)
-            throw ContentError(file, p + "/tick", "expected a tick from " + std::to_string(last) + " on: the steps run in order");
-        last = step.tick;
-        if (s.contains("key")) {
-            if (!s["key"].is_string()) throw ContentError(file, p + "/key", "expected a key name");
+        step.tick = s.integer("tick", last, kMaxTick);
+        last = static_cast<int>(step.tick);
+        if (s.has("key")) {
             step.kind = Step::Key;
-            step.key = s["key"].get<std::string>();
-        } else if (s.contains("down") || s.contains("move") || s.contains("up")) {
-            const char* kind = s.contains("down") ? "down" : s.contains("move") ? "move" : "up";
-            step.kind = s.contains("down") ? Step::Down : s.contains("move") ? Step::Move : Step::Up;
-            step.point = read_pair(s[kind], file, p + "/" + kind, -kMaxCanvasCoordinate, kMaxCanvasCoordinate);
+            step.key = s.text("key");
+        } else if (s.has("down") || s.has("move") || s.has("up")) {
+            const char* kind = s.has("down") ? "down" : s.has("move") ? "move" : "up";
+            step.kind = s.has("down") ? Step::Down : s.has("move") ? Step::Move : Step::Up;
+            step.point = read_pair(s[kind], -kMaxCanvasCoordinate, kMaxCanvasCoordinate);
         } else {
-            throw ContentError(file, p, "unknown step: expected \"down\", \"move\", \"up\" or \"key\"");
+            s.fail("has no event, expected one of the keys \"down\", \"move\", \"up\" or \"key\"");
         }
         script.steps_.push_back(step);
-    }
+    });
     return script;
 }
 
@@ -100,49 +91,37 @@ InputScript InputScript::parse(const std::string& text, const std::filesystem::p
     }
     const json j = parse_content_json(text, file);
     if (j.is_object() && j.contains("replay")) return parse_recording(j, file);
-    if (!j.is_array()) throw ContentError(file, "", "expected an array of steps, or a recording");
+    const ContentNode root(j, file);
     InputScript script;
-    for (size_t i = 0; i < j.size(); ++i) {
-        const json& s = j[i];
-        // Built by appending: GCC 12 at -O3 warns falsely (stringop-overflow) about a literal
-        // joined to a temporary string here.
-        std::string p = "/";
-        p += std::to_string(i);
-        if (!s.is_object()) throw ContentError(file, p, "expected a step object");
+    root.each([&](const ContentNode& s) {
+        s.object();
         Step step{};
-        if (s.contains("after")) {
-            if (!s["after"].is_number() || s["after"].get<double>() < 0)
-                throw ContentError(file, p + "/after", "expected seconds, 0 or more");
-            const float after = read_content_number(s["after"], file, p + "/after", 0, kMaxAfterSeconds);
-            step.after_ticks = static_cast<int>(std::lround(after * 100));
-        }
-        if (s.contains("tap")) {
-            if (!s["tap"].is_string()) throw ContentError(file, p + "/tap", "expected an object path");
+        const double after = s.number_or("after", 0, kMaxAfterSeconds, 0);
+        step.after_ticks = static_cast<int>(std::lround(static_cast<float>(after) * 100));
+        if (s.has("tap")) {
             step.kind = Step::Tap;
-            step.path = s["tap"].get<std::string>();
-        } else if (s.contains("tap_at")) {
+            step.path = s.text("tap");
+        } else if (s.has("tap_at")) {
             step.kind = Step::TapAt;
-            step.point = read_pair(s["tap_at"], file, p + "/tap_at", 0, kMaxCanvasCoordinate);
-        } else if (s.contains("drag")) {
-            if (!s["drag"].is_string()) throw ContentError(file, p + "/drag", "expected an object path");
+            step.point = read_pair(s["tap_at"], 0, kMaxCanvasCoordinate);
+        } else if (s.has("drag")) {
             step.kind = Step::Drag;
-            step.path = s["drag"].get<std::string>();
-            if (s.contains("to_at")) {
-                step.point = read_pair(s["to_at"], file, p + "/to_at", 0, kMaxCanvasCoordinate);
+            step.path = s.text("drag");
+            if (s.has("to_at")) {
+                step.point = read_pair(s["to_at"], 0, kMaxCanvasCoordinate);
                 step.to_canvas_point = true;
             } else {
-                if (!s.contains("to")) throw ContentError(file, p + "/to", "a drag needs \"to\": [fx, fy] or \"to_at\": [x, y]");
-                step.point = read_pair(s["to"], file, p + "/to", -kMaxDragFraction, kMaxDragFraction);
+                if (!s.has("to")) s.fail("to", "is missing: a drag needs \"to\": [fx, fy] or \"to_at\": [x, y]");
+                step.point = read_pair(s["to"], -kMaxDragFraction, kMaxDragFraction);
             }
-        } else if (s.contains("key")) {
-            if (!s["key"].is_string()) throw ContentError(file, p + "/key", "expected a key name");
+        } else if (s.has("key")) {
             step.kind = Step::Key;
-            step.key = s["key"].get<std::string>();
+            step.key = s.text("key");
         } else {
-            throw ContentError(file, p, "unknown step: expected \"tap\", \"tap_at\", \"drag\" or \"key\"");
+            s.fail("has no action, expected one of the keys \"tap\", \"tap_at\", \"drag\" or \"key\"");
         }
         script.steps_.push_back(step);
-    }
+    });
     return script;
 }
 

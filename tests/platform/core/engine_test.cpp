@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/anim/animation.h"
+#include "platform/core/call_log.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/ui.h"
-#include "platform/core/call_log.h"
 #include "support/engine_fixture.h"
 
 namespace lw::test {

@@ -153,22 +153,22 @@ TEST(ScriptFiles, ParseErrorsNameThePointerAndTheFault) {
     };
     const Case cases[] = {
         {R"([{"tap": "a"})", "", "not valid JSON"},
-        {R"({"tap": "a"})", "", "array of steps"},
-        {R"([{"tap": "a"}, 3])", "/1", "step object"},
-        {R"([{"tap": 3}])", "/0/tap", "object path"},
-        {R"([{"tap": "a", "after": -1}])", "/0/after", "0 or more"},
-        {R"([{"tap": "a", "after": "soon"}])", "/0/after", "seconds"},
-        {R"([{"tap_at": [1]}])", "/0/tap_at", "[x, y]"},
+        {R"({"tap": "a"})", "", "is an object, expected an array"},
+        {R"([{"tap": "a"}, 3])", "/1", "is 3, expected an object"},
+        {R"([{"tap": 3}])", "/0/tap", "is 3, expected a string"},
+        {R"([{"tap": "a", "after": -1}])", "/0/after", "is -1, expected 0 to 100000"},
+        {R"([{"tap": "a", "after": "soon"}])", "/0/after", "is \"soon\", expected a number from 0 to 100000"},
+        {R"([{"tap_at": [1]}])", "/0/tap_at", "has 1 entry, expected an array of 2 numbers, each 0 to 10000"},
         {R"([{"drag": "a"}])", "/0/to", "\"to\""},
-        {R"([{"drag": "a", "to": [0.5, "x"]}])", "/0/to", "[x, y]"},
-        {R"([{"key": 1}])", "/0/key", "key name"},
+        {R"([{"drag": "a", "to": [0.5, "x"]}])", "/0/to", "holds \"x\" at 1, expected an array of 2 numbers"},
+        {R"([{"key": 1}])", "/0/key", "is 1, expected a string"},
         {R"([{"tap": "a", "after": 1e300}])", "/0/after", "expected 0 to 100000"},
         {R"([{"tap": "a", "after": 1e999}])", "/0/after", "too large"},
         {R"([{"tap_at": [640, -1e999]}])", "/0/tap_at/1", "too large"},
         {R"([{"tap_at": [1e300, 5]}])", "/0/tap_at/0", "0 to 10000"},
         {R"([{"tap_at": [5, -1]}])", "/0/tap_at/1", "0 to 10000"},
         {R"([{"drag": "a", "to": [0.5, 1e20]}])", "/0/to/1", "-10 to 10"},
-        {R"([{"tap": "a"}, {"swipe": "a"}])", "/1", "unknown step"},
+        {R"([{"tap": "a"}, {"swipe": "a"}])", "/1", "has no action, expected one of the keys \"tap\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
