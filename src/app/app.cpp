@@ -16,6 +16,7 @@
 #include "app/tree.h"
 #include "app/version.h"
 #include "bot/Autoplay.h"
+#include "foundation/Data.h"
 #include "foundation/Launch.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
@@ -97,8 +98,8 @@ std::optional<int> start(Session& s, const char* argv0) {
     if (aside) Log::info(describe_set_aside(*aside, save_dir));
 
     Launch::reset();
-    if (o.world) Settings::set_int("map", *o.world);
-    if (o.level) Settings::set_int("cur_level", *o.level);
+    if (o.world) Data::setMap(*o.world);
+    if (o.level) Data::setCurLevel(*o.level);
 
     if (o.dump_settings) {
         for (const auto& e : Settings::dump()) std::cout << e.key << '\t' << e.type << '\t' << e.value << '\n';
@@ -165,6 +166,9 @@ int finish(const Session& s, const RunEnd& end) {
     if (end.thrown) std::rethrow_exception(end.thrown);
     if (end.code == RunScriptFailed) Log::error("lastwall: " + end.error);
     if (s.options.print_tree) print_scene_tree(std::cout);
+    if (s.options.until_end && s.options.autoplay == AutoplayMode::Regular)
+        // Before the outcome, which stays the last line: what the player's rules met on the way.
+        std::cout << "{\"autoplay\":\"regular\",\"waits_for_gold\":" << Autoplay::report.waits_for_gold << "}\n";
     if (s.options.until_end && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
     Settings::flush();
     return end.code;

@@ -37,8 +37,10 @@ std::string cli_usage() {
            "  --script FILE         play input steps from a JSON file\n"
            "  --log FILE            also write the log to FILE\n"
            "  --world W --level L   store the current world (0-4) and level (0-54) before the first scene\n"
-           "  --autoplay [MODE]     a built-in player plays the battle: expert (the default), novice (a newcomer:\n"
-           "                        one cheap hero now and then near the wall), idle (chooses one hero, places none)\n"
+           "  --autoplay [MODE]     a built-in player plays the battle: expert (the default), regular (a player\n"
+           "                        of some practice: a counter for the lane under the greatest threat), novice\n"
+           "                        (a newcomer: one cheap hero now and then near the wall), idle (chooses one\n"
+           "                        hero, places none)\n"
            "  --until end           stop once the battle's victory or defeat popup is done; print its result\n"
            "  --ads MODE            advertising: main (videos from the main network), second (only the\n"
            "                        second network has one), none (nothing loads), off (no adverts);\n"
@@ -138,8 +140,11 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             o.autoplay = AutoplayMode::Play;
             if (i + 1 < args.size()) {
                 const std::string& m = args[i + 1];
-                if (m == "idle" || m == "novice" || m == "expert" || m == "play") {
-                    o.autoplay = m == "idle" ? AutoplayMode::Idle : m == "novice" ? AutoplayMode::Novice : AutoplayMode::Play;
+                if (m == "idle" || m == "novice" || m == "regular" || m == "expert" || m == "play") {
+                    o.autoplay = m == "idle"      ? AutoplayMode::Idle
+                                 : m == "novice"  ? AutoplayMode::Novice
+                                 : m == "regular" ? AutoplayMode::Regular
+                                                  : AutoplayMode::Play;
                     ++i;
                 }
             }

@@ -215,7 +215,7 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     panel->add<Image>()->sprite = "ui_panel";  // takes the touches meant for the panel
     chose.bg_popup = dim->handle();
     menu::add_ribbon(panel, "Choose your heroes", {{520, 110}, {0, -300}});
-    chose.txt_level = menu::add_text(panel, "txt_level", "", 32, {{130, 44}, {-336, -252}});
+    chose.txt_level = menu::add_text(panel, "txt_level", "", 32, {{110, 44}, {-296, -252}});
     chose.txt_level->color = Color::rgba8(90, 52, 24);
     chose.txt_level->outline_width = 0;
 
@@ -255,6 +255,8 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
         veil->raycast_target = false;
         menu::add_image(chosen, "icon_check", "icon_check", {{64 * k, 64 * k}, {0, -24 * k}});
         chosen->set_active(false);
+        // Every card names its hero, owned or not, across the top of its picture.
+        menu::add_text(b, "txt_name", "", 19 * k, {{128 * k, 26 * k}, {0, -48 * k}});
     }
 
     const float slot = 74, gap = 8;
@@ -272,6 +274,15 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     menu::add_text(done, "label", "GO", 40, {{140, 60}, {0, -4}});
     bind(done, &chose, &ChoseHero::bt_Done);
     EffectRefuse::refuse_when_disabled(*done->get<Button>());  // GO with nobody chosen
+    done->get<Button>()->on_refused.push_back([h = Handle<ChoseHero>(&chose)] {
+        if (ChoseHero* c = h.get()) c->refuseDone();
+    });
+    chose.txt_message = menu::add_text(panel, "txt_message", "", 24, {{760, 32}, {0, 160}});
+    chose.txt_message->color = Color::rgba8(150, 30, 20);
+    chose.txt_message->outline_width = 0;
+    // The way back, as the back key: to the level list, or home from the adventure.
+    bind(menu::add_icon_button(panel, "btBackChose", "ui_btn_round_red", "icon_back", {{84, 84}, {-392, -282}}), &chose,
+         &ChoseHero::btBack);
     chose.bt_done = done->get<Button>();
 
     if (refs.enemy_preview)
