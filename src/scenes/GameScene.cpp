@@ -201,6 +201,7 @@ void add_map_hud(Object* canvas, GM_Map& map) {
 }
 
 void build_game(const LaunchOptions& launch) {
+    if (launch.battleBegins) launch.battleBegins();
     economy::add_ads_manager(launch);
     GameSceneRefs refs;
     refs.launch = &launch;
