@@ -11,7 +11,7 @@ shift || true
 
 packages=(cmake g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
           libbox2d-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core)
+          fonts-dejavu-core librsvg2-bin desktop-file-utils appstream)
 # The fuzz targets are built with clang and its libFuzzer runtime.
 if [[ "$preset" == fuzz ]]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

@@ -25,6 +25,8 @@ std::string cli_usage() {
            "                        still read and checked); battles play out the same\n"
            "  --scene NAME          start in that scene (Loading, Home, Map, Game, Shop, Bet, Demo)\n"
            "  --save-dir DIR        the folder of settings.sqlite (default: the per-user data folder)\n"
+           "  --reset-save          move everything in the save folder into a dated folder inside it\n"
+           "                        (nothing is deleted) and start afresh\n"
            "  --assets DIR          the content folder (default: found beside the program)\n"
            "  --seed N              seed of the random streams\n"
            "  --frames N            stop after N ticks (N/100 s)\n"
@@ -32,15 +34,22 @@ std::string cli_usage() {
            "  --size WxH            window size, or the headless screen (default 1280x720)\n"
            "  --print-tree          at the end, print the scene's objects\n"
            "  --dump-settings       print every stored key as key<TAB>type<TAB>value and exit\n"
-           "  --script FILE         play input steps from a JSON file\n"
+           "  --script FILE         play input steps from a JSON file, or a battle's recording\n"
+           "  --replay FILE         play a battle's recording (from --record or the save folder's replays/)\n"
+           "                        to its end, in a fresh temporary save (whatever --save-dir says); refused\n"
+           "                        when this game or its content differs from the recording's\n"
+           "  --record FILE         write the battle as a recording that --replay plays again\n"
            "  --log FILE            also write the log to FILE\n"
            "  --world W --level L   store the current world (0-4) and level (0-54) before the first scene\n"
-           "  --autoplay [MODE]     a built-in player plays the battle: expert (the default), novice (a newcomer:\n"
-           "                        one cheap hero now and then near the wall), idle (chooses one hero, places none)\n"
+           "  --autoplay [MODE]     a built-in player plays the battle: expert (the default), regular (a player\n"
+           "                        of some practice: a counter for the lane under the greatest threat), novice\n"
+           "                        (a newcomer: one cheap hero now and then near the wall), idle (chooses one\n"
+           "                        hero, places none)\n"
            "  --until end           stop once the battle's victory or defeat popup is done; print its result\n"
            "  --ads MODE            advertising: main (videos from the main network), second (only the\n"
            "                        second network has one), none (nothing loads), off (no adverts);\n"
            "                        default main in a window, off with --headless\n"
+           "  --version             print the version and the commit it was built from\n"
            "  --help                this text\n"
            "--world, --level and --autoplay without --save-dir use a fresh temporary save folder.\n";
 }
@@ -67,6 +76,8 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             if (need(i, a, v)) o.scene = v;
         } else if (a == "--save-dir") {
             if (need(i, a, v)) o.save_dir = v;
+        } else if (a == "--reset-save") {
+            o.reset_save = true;
         } else if (a == "--assets") {
             if (need(i, a, v)) o.assets = v;
         } else if (a == "--seed") {
@@ -108,12 +119,19 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             o.print_tree = true;
         } else if (a == "--dump-settings") {
             o.dump_settings = true;
-        } else if (a == "--script") {
-            if (need(i, a, v)) o.script = v;
+        } else if (a == "--script" || a == "--replay") {
+            if (need(i, a, v)) {
+                o.script = v;
+                o.replay = o.replay || a == "--replay";
+            }
+        } else if (a == "--record") {
+            if (need(i, a, v)) o.record = v;
         } else if (a == "--log") {
             if (need(i, a, v)) o.log = v;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--world" || a == "--level") {
             // Only what the campaign holds: a battle of a level that does not exist cannot be
             // played, stored or shown.
@@ -131,8 +149,11 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             o.autoplay = AutoplayMode::Play;
             if (i + 1 < args.size()) {
                 const std::string& m = args[i + 1];
-                if (m == "idle" || m == "novice" || m == "expert" || m == "play") {
-                    o.autoplay = m == "idle" ? AutoplayMode::Idle : m == "novice" ? AutoplayMode::Novice : AutoplayMode::Play;
+                if (m == "idle" || m == "novice" || m == "regular" || m == "expert" || m == "play") {
+                    o.autoplay = m == "idle"      ? AutoplayMode::Idle
+                                 : m == "novice"  ? AutoplayMode::Novice
+                                 : m == "regular" ? AutoplayMode::Regular
+                                                  : AutoplayMode::Play;
                     ++i;
                 }
             }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/Sounds.h"
+#include "foundation/SaveKeys.h"
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
 #include "platform/core/engine.h"
@@ -52,7 +53,7 @@ GM_Sound::GM_Sound(const GM_Sound& o)
 void GM_Sound::awake() {
     if (!ins) {
         ins = this;
-        Settings::set_int("isSound", 0);
+        save::set_int("isSound", 0);
         // The volumes chosen in the options last from run to run.
         volume_music = storedVoulume("voulum_music");
         volume_sound = storedVoulume("voulum_sound");
@@ -60,7 +61,7 @@ void GM_Sound::awake() {
         setVoulume();
         return;
     }
-    Settings::set_int("isSound", 1);
+    save::set_int("isSound", 1);
     Engine::destroy(&object());
 }
 
@@ -76,8 +77,8 @@ void play_music(const Sound& music) {
     if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(music.index);
 }
 
-float GM_Sound::storedVoulume(std::string_view key) {
-    return std::clamp(Settings::get_float(key, 1.0f), 0.0f, 1.0f);
+float GM_Sound::storedVoulume(FloatKey key) {
+    return std::clamp(save::get_float(key), 0.0f, 1.0f);
 }
 
 void GM_Sound::PlaySound(const AudioClip* audio_clip) { sound_eff.play_one_shot(audio_clip); }
@@ -120,16 +121,12 @@ void GM_Sound::setVoulume() {
     sound_loop.set_volume(volume_sound);
 }
 
-// Not flushed: the store commits every write at once.
+// The options' OK is one choice: both volumes are committed together.
 void GM_Sound::saveVoulume() {
-    Settings::set_float("voulum_music", volume_music);
-    Settings::set_float("voulum_sound", volume_sound);
+    Settings::write({save::float_value("voulum_music", volume_music), save::float_value("voulum_sound", volume_sound)});
 }
 
-void GM_Sound::resetVoulume() {
-    Settings::set_float("voulum_music", 1.0f);
-    Settings::set_float("voulum_sound", 1.0f);
-}
+void GM_Sound::resetVoulume() { Settings::write({save::float_value("voulum_music", 1.0f), save::float_value("voulum_sound", 1.0f)}); }
 
 const AudioClip* GM_Sound::checkType(std::string_view type, int i) {
     const std::vector<const AudioClip*>* list = nullptr;
@@ -168,7 +165,8 @@ void GM_Sound::warn_once(std::string_view list, int i) {
 
 void GM_Sound::load_clip_lists(const std::filesystem::path& manager_json) {
     const nlohmann::json j = load_content_json(manager_json);
-    if (!j.is_object()) throw ContentError(manager_json, "", "expected an object with the lists \"player\", \"enemy\", \"effect\" and \"bg\"");
+    const ContentNode root(j, manager_json);
+    root.object({"player", "enemy", "effect", "bg"});
     ClipLists fresh;
     // A run that read no recipes at all (tests) has nothing to look the names up in: it plays
     // silently with empty lists.
@@ -176,18 +174,13 @@ void GM_Sound::load_clip_lists(const std::filesystem::path& manager_json) {
     const std::array<std::pair<const char*, std::vector<const AudioClip*>*>, 4> wanted{
         {{"player", &fresh.player}, {"enemy", &fresh.enemy}, {"effect", &fresh.effect}, {"bg", &fresh.bg}}};
     for (auto& [key, out] : wanted) {
-        const std::string ptr = std::string("/") + key;
-        if (!j.contains(key) || !j[key].is_array()) throw ContentError(manager_json, ptr, "expected an array of clip names");
-        const auto& arr = j[key];
-        for (size_t i = 0; i < arr.size(); ++i) {
-            const std::string item = ptr + "/" + std::to_string(i);
-            if (!arr[i].is_string()) throw ContentError(manager_json, item, "expected a clip name");
-            const std::string name = arr[i].get<std::string>();
-            if (silent) continue;
+        root[key].each([&, out = out](const ContentNode& item) {
+            const std::string& name = item.text();
+            if (silent) return;
             const AudioClip* clip = Audio::clip(name);
-            if (!clip) throw ContentError(manager_json, item, "no clip named \"" + name + "\" among the sound recipes");
+            if (!clip) item.fail("is \"" + name + "\", but no sound recipe has that name");
             out->push_back(clip);
-        }
+        });
     }
     lists() = std::move(fresh);
 }

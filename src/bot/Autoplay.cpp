@@ -8,6 +8,7 @@
 #include "battle/BattleLayers.h"
 #include "battle/GM_Map.h"
 #include "battle/Hero.h"
+#include "battle/Monster.h"
 #include "command/BuildHero.h"
 #include "command/CaiRiu.h"
 #include "command/ChoseHero.h"
@@ -29,7 +30,7 @@ constexpr int kBetweenDecisions = 10;
 constexpr std::array<int, Field::kLanes> kOpening{2, 3, 1, 4, 0, 5};
 // The rays that look along a lane start behind the walls and reach past the spawn points.
 constexpr float kLookFromX = -2.6f;
-constexpr float kLookLength = 10.f;
+constexpr float kLookLength = Autoplay::kSightX - kLookFromX;
 constexpr float kBodyHeight = 0.22f;
 constexpr float kSameLane = 0.1f;
 // A monster nearer than this to the wall gets a blocker in its way.
@@ -56,7 +57,8 @@ std::function<void()> Autoplay::joiner(AutoplayMode mode) {
 void Autoplay::start() {
     // Its own stream, drawn from the game's once: the same seed makes the same novice, and its
     // choices never shift the lanes and offsets the game draws later.
-    if (mode == AutoplayMode::Novice)
+    report = AutoplayReport{mode, 0};
+    if (mode == AutoplayMode::Novice || mode == AutoplayMode::Regular)
         novice_random_.seed(static_cast<uint64_t>(Random::game().range(0, 1 << 30)));
     Object* cells = Engine::find("**/Cells");
     if (!cells) return;
@@ -88,6 +90,7 @@ void Autoplay::update() {
                 return chose->heroCollection->hero[static_cast<size_t>(a)].price <
                        chose->heroCollection->hero[static_cast<size_t>(b)].price;
             });
+            if (mode == AutoplayMode::Regular) picks_ = regularTeam(picks_);
             const size_t keep = mode == AutoplayMode::Idle     ? 1
                                 : mode == AutoplayMode::Novice ? static_cast<size_t>(kNoviceHeroes)
                                                                : static_cast<size_t>(ChoseHero::kSlots);
@@ -108,6 +111,8 @@ void Autoplay::update() {
         case Phase::Battle:
             if (mode == AutoplayMode::Novice)
                 novice();
+            else if (mode == AutoplayMode::Regular)
+                regular();
             else
                 battle();
             wait_ = kBetweenDecisions;
@@ -205,6 +210,12 @@ void Autoplay::survey() {
         for (const Hit& h : seen_) {
             ++v.monsters;
             v.nearest = std::min(v.nearest, h.object()->position().x);
+            if (const Monster* m = h.object()->get<Monster>()) {
+                v.health += std::max(0, m->currentHealth);
+                v.fastest = std::max(v.fastest, m->movementSpeed);
+                v.heaviest = std::max(v.heaviest, m->maxHealth);
+                v.shooter = v.shooter || static_cast<bool>(m->projectile);
+            }
         }
         for (const auto& [pos, placed] : bar->buildedHero) {
             if (std::fabs(pos.y - y) > kSameLane) continue;

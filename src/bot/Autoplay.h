@@ -9,7 +9,10 @@
 // before the levels were tuned against it: the four cheapest heroes; from the first wave on at most
 // one hero every few seconds, only with some gold to spare, drawn at random (with the run's seed)
 // among the affordable ones and put near the wall of a lane a monster is on; never the axe or the
-// speed button.
+// speed button. The regular mode plays as someone who has played a while, by rules of its own
+// (see Autoplay_regular.cpp and the README): a team chosen by role, a look every second or two,
+// the lane under the greatest threat first, a counter for the monsters on it, a small reserve kept,
+// and it waits for the gold its choice costs rather than settling for a cheaper hero.
 #include <array>
 #include <functional>
 #include <vector>
@@ -23,8 +26,16 @@ namespace lw {
 
 class Hero;
 
-// Play is the expert; Novice plays as a newcomer might; Idle chooses one hero and places none.
-enum class AutoplayMode { Off, Play, Novice, Idle };
+// Play is the expert; Novice plays as a newcomer might, Regular as someone who has played a while;
+// Idle chooses one hero and places none.
+enum class AutoplayMode { Off, Play, Novice, Regular, Idle };
+
+// What the last battle's built-in player did, for the line the launch prints beside the outcome.
+struct AutoplayReport {
+    AutoplayMode mode = AutoplayMode::Off;
+    // Looks at which the regular's rules chose a placement it could not yet afford.
+    int waits_for_gold = 0;
+};
 
 class Autoplay : public Behaviour {
 public:
@@ -41,6 +52,31 @@ public:
     static constexpr int kNoviceSpare = 20;     // gold beyond the cheapest price before it buys
     static constexpr int kNoviceColumns = 2;    // the leftmost ones
 
+    // Every built-in player sees the monsters on the field left of this x (the spawn points lie
+    // beyond it).
+    static constexpr float kSightX = 7.4f;
+
+    // The regular's rules.
+    static constexpr float kRegularEveryMin = 1.f;  // seconds of game time between two looks,
+    static constexpr float kRegularEveryMax = 2.f;  // drawn with the seed between these two
+    static constexpr int kRegularReserve = 25;      // gold kept in hand, but for a wall in need
+    static constexpr int kRegularHold = 120;        // monster health that one hero on a lane holds
+    static constexpr float kRegularNearWall = 1.2f; // a monster nearer the wall calls for the wall
+    static constexpr float kRegularFast = 0.4f;     // a monster at least this fast: the slower
+    static constexpr int kRegularCrowd = 3;         // this many monsters on a lane: the splash
+    static constexpr int kRegularHeavy = 200;       // a monster with this much health: damage
+    // The roles of its team, chosen in this order among the owned heroes.
+    enum class Role { Shooter, Wall, Slower, Splash, Damage, Count };
+    // The role a hero template fills first in the regular's team (Damage for any other fighter);
+    // Count for one that fills none.
+    static Role roleOf(const Hero& h);
+    // The role the regular answers a lane with: its monsters' count, how near the nearest is, the
+    // fastest's speed, the greatest health and whether one shoots; has_wall: the lane has a wall.
+    static Role answer(int monsters, float nearest, float fastest, int heaviest, bool shooter, bool has_wall);
+
+    // The last battle's report.
+    static inline AutoplayReport report;
+
     void start() override;
     void update() override;
 
@@ -52,11 +88,20 @@ private:
         float nearest = 1e9f;  // x of the monster closest to the wall
         int heroes = 0;
         bool blocker = false;
+        int health = 0;        // of the monsters on it
+        float fastest = 0;     // the highest walking speed among them
+        int heaviest = 0;      // the highest full health among them
+        bool shooter = false;  // one of them shoots
     };
 
     void choose();
     void battle();
     void novice();
+    void regular();
+    // The regular's team, as catalog indices, from the owned ones (cheapest first); fills roles_.
+    std::vector<int> regularTeam(const std::vector<int>& owned);
+    // The slot holding a hero of that role; -1 when the team has none.
+    int slotOfRole(Role role) const;
     void survey();
     bool placeOpening();
     bool placeResponse();
@@ -79,6 +124,8 @@ private:
     bool started_ = false;
     RandomStream novice_random_;
     float novice_last_ = -1e9f;
+    float regular_next_ = 0;
+    std::array<int, static_cast<size_t>(Role::Count)> roles_{};  // catalog index per role, -1: none
 };
 
 }  // namespace lw

@@ -41,6 +41,11 @@ void StartGame::showBattleScreen() {
         if (Object* p = o.get()) p->set_active(true);
 }
 
+void StartGame::leaveChoice() {
+    play_sound(sounds::kClick);
+    Engine::load_scene(Data::getMap() == kAdventureWorld ? scene_names::kHome : scene_names::kMap);
+}
+
 void StartGame::backGame() { start_routine(_backPlay()); }
 
 Routine StartGame::_toChoseHero() {
@@ -49,12 +54,7 @@ Routine StartGame::_toChoseHero() {
     co_await wait(kPanOutAndRest);
     if (Object* panel = panel_chose_hero.get()) {
         panel->set_active(true);
-        // The back key leaves the choice for the world's level list, or for the home menu when
-        // the adventure world was started from there.
-        BackKey::opened(panel, [] {
-            play_sound(sounds::kClick);
-            Engine::load_scene(Data::getMap() == kAdventureWorld ? scene_names::kHome : scene_names::kMap);
-        });
+        BackKey::opened(panel, [] { leaveChoice(); });
     }
 }
 

@@ -100,8 +100,19 @@ bool AdsManager::IsLoadedVideo() {
     return false;
 }
 
+bool AdsManager::CanPlayVideo() const {
+    if (AdServices::overlay_open()) return false;
+    const RewardBasedVideoAd* v = rewardBasedVideo.get();
+    return (v && v->IsLoaded()) || SecondAdNetwork::IsReady(placementId);
+}
+
 void AdsManager::showvideoAds(int ruby) {
     bonusRuby = ruby;
+    // The network that has a video now plays it, whichever one had it when the screen opened.
+    if (const RewardBasedVideoAd* v = rewardBasedVideo.get(); v && v->IsLoaded())
+        isMainNetwork = true;
+    else if (SecondAdNetwork::IsReady(placementId))
+        isMainNetwork = false;
     if (isMainNetwork)
         UserChoseToWatchAd();
     else
@@ -152,7 +163,12 @@ void AdsManager::HandleRewardBasedVideoFailedToLoad(const AdEventArgs& args) {
 
 void AdsManager::HandleRewardBasedVideoOpened(const AdEventArgs&) { Log::info("HandleRewardBasedVideoOpened event received"); }
 void AdsManager::HandleRewardBasedVideoStarted(const AdEventArgs&) { Log::info("HandleRewardBasedVideoStarted event received"); }
-void AdsManager::HandleRewardBasedVideoClosed(const AdEventArgs&) { Log::info("HandleRewardBasedVideoClosed event received"); }
+// A video closed before its reward asks for the next one too, so the screens' video buttons come
+// back once it has loaded.
+void AdsManager::HandleRewardBasedVideoClosed(const AdEventArgs&) {
+    Log::info("HandleRewardBasedVideoClosed event received");
+    if (const RewardBasedVideoAd* v = rewardBasedVideo.get(); v && !v->IsLoaded()) RequestRewardBasedVideo();
+}
 void AdsManager::HandleRewardBasedVideoLeftApplication(const AdEventArgs&) {
     Log::info("HandleRewardBasedVideoLeftApplication event received");
 }

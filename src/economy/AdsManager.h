@@ -28,6 +28,7 @@ public:
     void start() override;
 
     bool IsLoadedVideo() override;
+    bool CanPlayVideo() const override;
     void showvideoAds(int ruby) override;
     void ShowBanner() override;
     void HideBanner() override;

@@ -16,8 +16,9 @@
 namespace lw {
 
 namespace {
-constexpr float kPulseDelay = 0.1f, kPulseSeconds = 0.2f, kPulseHold = 0.4f, kRevealDelay = 0.6f;
-constexpr float kBeforeBooking = 1, kBeforeReset = 1;
+constexpr float kPulseDelay = 0.1f, kPulseSeconds = 0.2f, kPulseHold = 0.4f;
+// The booked result stays on the table this long before the next bet can be laid.
+constexpr float kBeforeReset = 1.5f;
 constexpr float kHeroSpeedMin = 0.8f, kHeroSpeedMax = 1.0f;
 constexpr Vec3 kPulse{1.3f, 1.3f, 1}, kRest{1, 1, 1};
 constexpr Vec3 kBookedAt{3.47f, 2.28f, 0};
@@ -91,13 +92,19 @@ void GM_Bet::start() {
         video->add_listener([self] {
             if (GM_Bet* g = self.get()) g->showVideoAds();
         });
-        video->object().set_active(true);
+        videoOffered = true;
     }
-    // The back key leaves for the home menu, as the home button does.
+    if (Button* video = bt_VideoAds.get()) show_video_button(&video->object(), videoOffered);
+    // The back key leaves for the home menu, as the home button does, and waits as it does while
+    // a spin has not booked.
     BackKey::set_screen_back(&object(), [self] {
-        if (GM_Bet* g = self.get()) g->btBackMain();
+        if (GM_Bet* g = self.get(); g && !g->isSpinning) g->btBackMain();
     });
     resetBet();
+}
+
+void GM_Bet::update() {
+    if (Button* video = bt_VideoAds.get()) show_video_button(&video->object(), videoOffered);
 }
 
 void GM_Bet::chooseRatio(int i) {
@@ -134,8 +141,7 @@ void GM_Bet::btBet() {
     soundClickBT();
     isSpinning = true;
     setBetButtons(false);
-    for (const Handle<Button>& b : bt_chooseHero)
-        if (Button* button = b.get()) button->interactable = false;
+    setTableButtons(false);
     start_routine(_startBet());
 }
 
@@ -160,6 +166,7 @@ void GM_Bet::resetBet() {
         }
         setText(txt_bet[kk], 0);
     }
+    setTableButtons(true);
     for (const Handle<Image>& h : img_result)
         if (Image* img = h.get()) img->sprite = sp_hoicham;
     setText(txt_total_bet, 0);
@@ -173,11 +180,13 @@ void GM_Bet::showVideoAds() {
 }
 
 void GM_Bet::btBackMain() {
+    if (isSpinning) return;
     soundClickBT();
     Engine::load_scene(scene_names::kHome);
 }
 
 void GM_Bet::btShopRuby() {
+    if (isSpinning) return;
     soundClickBT();
     show(panel_bet, false);
     show(panel_shopRuby, true);
@@ -189,7 +198,7 @@ void GM_Bet::btShopRuby() {
 
 void GM_Bet::btBackBet() {
     soundClickBT();
-    resetBet();
+    if (!isSpinning) resetBet();
     show(panel_bet, true);
     show(panel_shopRuby, false);
 }
@@ -207,6 +216,22 @@ void GM_Bet::setBetButtons(bool interactable) {
     set(bt_clear, interactable);
 }
 
+// The controls that would change the table or leave it while a spin is running: the stakes, the
+// heroes, the ruby shop and home. Off, they look faded like the bet button.
+void GM_Bet::setTableButtons(bool interactable) {
+    const auto set = [interactable](const Handle<Button>& h) {
+        Button* b = h.get();
+        if (!b) return;
+        b->interactable = interactable;
+        if (Image* face = b->object().get<Image>()) face->color = interactable ? Color::white() : kFaded;
+    };
+    for (const Handle<Button>& b : bt_chooseHero)
+        if (Button* button = b.get()) button->interactable = interactable;
+    for (const Handle<Button>& b : bt_ratio) set(b);
+    set(bt_backMain);
+    set(bt_shopRuby);
+}
+
 void GM_Bet::soundClickBT() { play_sound(sounds::kClick); }
 
 Routine GM_Bet::_startBet() {
@@ -219,9 +244,11 @@ Routine GM_Bet::_startBet() {
         const auto rr = static_cast<size_t>(r);
         const int cycles = rr < loop.size() ? loop[rr] : 0;
         const Handle<Image> reel = rr < img_result.size() ? img_result[rr] : Handle<Image>();
-        start_routine(_randomResult(reel, cycles, result[rr]));
+        start_routine(_randomResult(reel, cycles));
         co_await wait(time_change * static_cast<float>(cycles));
-        play_sound(sounds::kReelStop);
+        stopReel(r);
+        // The last reel settles the spin: its win and the booking show as it stops.
+        if (r == kReels - 1) book();
         co_await wait(kPulseDelay);
         Object* frame = reel ? reel->object().parent() : nullptr;
         if (frame) Tween::scale(frame, kPulse, kPulseSeconds, Ease::Linear);
@@ -230,17 +257,13 @@ Routine GM_Bet::_startBet() {
         if (frame) Tween::scale(frame, kRest, kPulseSeconds, Ease::Linear);
         co_await wait(kPulseSeconds);
     }
-    co_await wait(kBeforeBooking);
-
-    if (Object* fx = eff_ruby.get()) SmartPool::Spawn(fx, kBookedAt);
-    play_sound(sounds::kResultChime);
-    if (GM_Ruby* wallet = GM_Ruby::ins.get()) wallet->addRuby(total_win - total_bet);
     co_await wait(kBeforeReset);
-    isSpinning = false;
     resetBet();
 }
 
-Routine GM_Bet::_randomResult(Handle<Image> _img_result, int _loop, int _result) {
+// Only the cycling pictures; the spin itself stops the reel, so the final picture, its win and
+// the booking come in one known order.
+Routine GM_Bet::_randomResult(Handle<Image> _img_result, int _loop) {
     const int n = static_cast<int>(sprite_hero.size());
     int prev = -1;
     for (int i = 0; i < _loop; ++i) {
@@ -250,17 +273,39 @@ Routine GM_Bet::_randomResult(Handle<Image> _img_result, int _loop, int _result)
         setImageResult(_img_result.get(), sprite_hero[static_cast<size_t>(pick)]);
         co_await wait(time_change);
     }
-    const auto res = static_cast<size_t>(_result);
-    if (res < bet.size()) total_win = saturated(total_win + 2 * int64_t{bet[res]});
-    setImageResult(_img_result.get(), sprite_hero[res]);
-    co_await wait(kRevealDelay);
+}
 
+// The reel shows its hero, and what that hero's stake wins shows with it.
+void GM_Bet::stopReel(int reel) {
+    const auto rr = static_cast<size_t>(reel);
+    const auto res = static_cast<size_t>(result[rr]);
+    Image* picture = rr < img_result.size() ? img_result[rr].get() : nullptr;
+    play_sound(sounds::kReelStop);
+    if (res < sprite_hero.size()) setImageResult(picture, sprite_hero[res]);
+    if (res < bet.size()) total_win = saturated(total_win + 2 * int64_t{bet[res]});
     play_sound(sounds::kReelWin);
     if (res < bg_hide.size()) show(bg_hide[res], false);
-    setText(txt_total_win, total_win);
     if (res < bt_chooseHero.size())
         if (Button* b = bt_chooseHero[res].get(); b && eff_bet_win.get())
             SmartPool::Spawn(eff_bet_win.get(), world_position_of(b->object()));
+    setText(txt_total_win, total_win);
+}
+
+// The net result in one write; from here on nothing on the table can void or change it, so the
+// ruby shop, home and the back key come back at once.
+void GM_Bet::book() {
+    if (Object* fx = eff_ruby.get()) SmartPool::Spawn(fx, kBookedAt);
+    play_sound(sounds::kResultChime);
+    if (GM_Ruby* wallet = GM_Ruby::ins.get()) wallet->addRuby(total_win - total_bet);
+    isSpinning = false;
+    const auto set = [](const Handle<Button>& h) {
+        Button* b = h.get();
+        if (!b) return;
+        b->interactable = true;
+        if (Image* face = b->object().get<Image>()) face->color = Color::white();
+    };
+    set(bt_backMain);
+    set(bt_shopRuby);
 }
 
 void GM_Bet::setImageResult(Image* _img_result, const std::string& _sprite_hero) {

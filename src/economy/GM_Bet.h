@@ -1,7 +1,10 @@
 #pragma once
 // The betting game: stakes on heroes, three reels that cycle through hero pictures and each stop
 // on a hero drawn from the game's random stream, twice the stake on that hero paid per reel, and
-// the net result booked through the ruby wallet in one write at the end of the spin.
+// the net result booked through the ruby wallet in one write the moment the last reel stops.
+// From the spin until that booking every control that could change the table or leave it waits
+// (the stakes, the heroes, the ruby shop, home and the back key), so a spin always books its own
+// stakes and its own reels.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,6 +26,8 @@ public:
     // --- set up in the scene
     Handle<Object> eff_ruby;  // template
     Handle<Button> bt_VideoAds;
+    Handle<Button> bt_backMain;
+    Handle<Button> bt_shopRuby;
     Handle<Object> panel_bet;
     Handle<Object> panel_shopRuby;
     float time_change = 0.1f;
@@ -57,8 +62,10 @@ public:
     // A spin is running and has not booked yet: the bet button stays off, so two spins never
     // overlap and book twice.
     bool isSpinning = false;
+    bool videoOffered = false;
 
     void start() override;
+    void update() override;
 
     void chooseRatio(int i);
     void setChooseHero(int i);
@@ -72,9 +79,12 @@ public:
 
 private:
     void setBetButtons(bool interactable);
+    void setTableButtons(bool interactable);
+    void stopReel(int reel);
+    void book();
     void soundClickBT();
     Routine _startBet();
-    Routine _randomResult(Handle<Image> _img_result, int _loop, int _result);
+    Routine _randomResult(Handle<Image> _img_result, int _loop);
     void setImageResult(Image* _img_result, const std::string& _sprite_hero);
 };
 

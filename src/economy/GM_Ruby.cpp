@@ -20,8 +20,21 @@ int GM_Ruby::getRuby() const { return Data::getRuby(); }
 
 void GM_Ruby::saveRuby(int _ruby) { Data::saveRuby(_ruby); }
 
+void GM_Ruby::update() {
+    if (Data::rubyWrites() == seenWrites_) return;
+    // Rubies came from elsewhere: the stakes shown as deducted stay deducted.
+    const int stored = getRuby();
+    ruby = static_cast<int>(std::clamp<int64_t>(int64_t{ruby} + stored - seenStored_, std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<int32_t>::max()));
+    seenWrites_ = Data::rubyWrites();
+    seenStored_ = stored;
+    showText();
+}
+
 void GM_Ruby::showRuby() {
     ruby = getRuby();
+    seenWrites_ = Data::rubyWrites();
+    seenStored_ = ruby;
     showText();
 }
 

@@ -2,7 +2,8 @@
 // The betting scene's ruby wallet: shows the balance, refuses an amount the stored balance cannot
 // cover (warning sound and the balance text's warning animation), shows stakes as deducted while a
 // bet is put together without storing anything, and books a finished bet's net result in one
-// write. Rubies granted elsewhere while the scene is open show at its next showRuby.
+// write. Rubies granted elsewhere while the scene is open (a video) show the moment they arrive,
+// still less the stakes on the table.
 #include "platform/anim/animation.h"
 #include "platform/core/behaviour.h"
 #include "platform/ui/ui.h"
@@ -20,6 +21,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;
     void remap(const CloneMap& m) override { m(txt_ruby); }
 
     int getRuby() const;
@@ -33,6 +35,8 @@ public:
 
 private:
     void showText();
+    uint64_t seenWrites_ = 0;  // the store's ruby writes that `ruby` has taken in
+    int seenStored_ = 0;       // the stored balance then
 };
 
 }  // namespace lw

@@ -3,6 +3,7 @@
 // name; the selected hero stands beside the cards as a live battle hero at twice its size, with
 // the buy button or, once owned, its battle gold price and cool-down. Buying takes the price from
 // the stored balance and marks the hero as owned for good, where the hero selection reads it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
     std::string sp_lock;
     Handle<Object> bt_VideoAds;
     Handle<Text> txt_bonus_ruby;
+    Handle<Text> txt_message;  // says what a purchase did, or why it was refused
 
     // --- filled when the screen is set up
     std::vector<Handle<Object>> img_selected;
@@ -54,7 +56,11 @@ public:
     Handle<Animator> anim_coin;
     int bonus_ruby = 0;
 
+    bool videoOffered = false;
+    uint64_t seenRubyWrites = 0;
+
     void start() override;
+    void update() override;
 
     void BuyHero();
     void showVideoAds();
@@ -70,6 +76,10 @@ private:
     bool isBuyHero(int i) const;
     void showRuby();
     void soundClickBT();
+    void say(std::string line);
+    Routine _clearMessage(uint64_t shown);
+    Routine _pulseCard(int card);
+    uint64_t messages_ = 0;
 };
 
 }  // namespace lw

@@ -89,7 +89,12 @@ void Shop_Ruby::clickBtRuby(int i) {
 
 void Shop_Ruby::clickBtShopHeroBuyRuby(int i) { clickBtRuby(rd_item_shophero[static_cast<size_t>(i)]); }
 
+void Shop_Ruby::update() {
+    if (Data::rubyWrites() != seenRubyWrites) showRuby();
+}
+
 void Shop_Ruby::showRuby() {
+    seenRubyWrites = Data::rubyWrites();
     total_ruby = Data::getRuby();
     setText(txt_shopruby_ruby, total_ruby);
     setText(txt_shophero_ruby, total_ruby);

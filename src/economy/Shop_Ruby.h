@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The ruby shop: the packs of the ruby pack catalog, each credited straight to the stored balance
 // when its button is pressed (the game takes no payments), and the two balance texts of the shop
 // panels. The advertising manager asks it to refresh them after a rewarded video.
@@ -18,6 +19,7 @@ public:
     static constexpr float kIconSpeedMin = 0.6f, kIconSpeedMax = 1.2f;
 
     static inline Handle<Shop_Ruby> ins;
+    uint64_t seenRubyWrites = 0;
     const ShopItemCollection* dataShopItem = nullptr;
     Handle<Object> panel_ruby;
     Handle<Text> txt_shopruby_ruby;
@@ -36,6 +38,8 @@ public:
     int total_ruby = 0;
 
     void start() override;
+    // Any balance change (a video, a pack, a purchase) shows on both balance texts at once.
+    void update() override;
     void showRuby();
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
-// The save format. Every read goes to the stored settings, so whatever any
-// screen wrote is seen by the next read; the class itself holds only constant tables.
+// The game's progress as the save holds it (the keys themselves: foundation/SaveKeys.h). Every
+// read goes to the stored settings, so whatever any screen wrote is seen by the next read.
+#include <cstdint>
 #include <string_view>
 
 namespace lw {
@@ -9,7 +10,6 @@ class Data {
 public:
     Data() = delete;
 
-    static constexpr std::string_view str_coin = "coin";
     static int getRuby();
     static void saveRuby(int ruby);
     static void Truruby(int amount);
@@ -18,6 +18,12 @@ public:
     // writes would otherwise give the hero away or take the rubies for nothing.
     static void saveBoughtHero(int hero, int ruby_left);
     static bool isHeroBought(int hero);
+    // Counts every write of the ruby balance in this run: a balance on screen compares it each
+    // frame (no read of the store) and refreshes the moment rubies arrive from anywhere.
+    static uint64_t rubyWrites();
+    // A won battle in one commit: the defeat streak ends, the level's best stars, the next level
+    // opened and the reward paid are stored together or not at all.
+    static void saveVictory(int world, int lv, int star_value, int win_ruby);
 
     static int getMap();
     static void setMap(int map);

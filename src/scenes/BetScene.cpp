@@ -35,6 +35,7 @@ void add_reels(Object* panel, GM_Bet& bet) {
     menu::add_text(panel, "label_bet", "Stakes", 30, {{200, 40}, {-440, -120}});
     bet.txt_total_bet = menu::add_text(panel, "txt_total_bet", "0", 52, {{220, 64}, {-440, -70}});
     menu::add_text(panel, "label_win", "Won", 30, {{200, 40}, {440, -120}});
+    menu::add_text(panel, "txt_payout_rule", "Each reel pays twice the stake on the hero it shows", 28, {{1000, 40}, {0, 304}});
     bet.txt_total_win = menu::add_text(panel, "txt_total_win", "0", 52, {{220, 64}, {440, -70}});
 }
 
@@ -91,13 +92,15 @@ void build_bet(const LaunchOptions& launch) {
     panel->get<UIRect>()->stretch = true;
     bet->panel_bet = panel->handle();
     menu::add_ribbon(panel, "Lucky Reels", {{440, 110}, {0, 70}, {0.5f, 0}});
-    menu::on_click(menu::add_icon_button(panel, "btBackMain", "ui_btn_round_red", "icon_home", {{100, 100}, {76, 72}, {0, 0}}), bet,
-                   &GM_Bet::btBackMain);
+    Object* home = menu::add_icon_button(panel, "btBackMain", "ui_btn_round_red", "icon_home", {{100, 100}, {76, 72}, {0, 0}});
+    menu::on_click(home, bet, &GM_Bet::btBackMain);
+    bet->bt_backMain = home->get<Button>();
     // Where the booked rubies burst (the spin's fixed effect point) is where the balance stands.
     auto* wallet = Engine::create("GM_Ruby")->add<GM_Ruby>();
     wallet->txt_ruby = economy::add_ruby_box(panel, "txt_ruby", {{220, 66}, {347, -228}});
-    menu::on_click(menu::add_icon_button(panel, "btShopRuby", "ui_btn_round_green", "icon_shop", {{90, 90}, {-76, 132}, {1, 0}}), bet,
-                   &GM_Bet::btShopRuby);
+    Object* shop = menu::add_icon_button(panel, "btShopRuby", "ui_btn_round_green", "icon_shop", {{90, 90}, {-76, 132}, {1, 0}});
+    menu::on_click(shop, bet, &GM_Bet::btShopRuby);
+    bet->bt_shopRuby = shop->get<Button>();
     Object* video = menu::add_button(panel, "bt_VideoAds", "ui_btn_yellow", {{200, 72}, {240, 72}, {0, 0}});
     menu::add_image(video, "icon", "icon_video", {{56, 56}, {-52, -4}});
     menu::add_text(video, "txt_bonus_ruby", std::to_string(GM_Bet::kVideoBonus), 34, {{90, 50}, {30, -4}});

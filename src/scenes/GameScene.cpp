@@ -180,6 +180,9 @@ void add_map_hud(Object* canvas, GM_Map& map) {
     fill_image->fill_amount = 0;
     map.scroll_bar_enemy = fill_image;
 
+    Object* left = ui("txt_monster_left", canvas, {150, 34}, {0, 0}, {0, 0}, {326, 76});
+    map.txt_monster_left = add_text(left, "", 26, TextAlign::Left);
+
     Object* time = ui("txt_time", canvas, {520, 70}, {0.5f, 0}, {0.5f, 0}, {0, 118});
     map.txt_time = add_text(time, "Start - 0", 54);
     time->set_active(false);
@@ -198,9 +201,27 @@ void add_map_hud(Object* canvas, GM_Map& map) {
     add_text(ui("label", banner, {600, 90}, {0.5f, 0}, {0.5f, 0}, {0, 4}), "Final Wave", 52);
     banner->set_active(false);
     map.img_final_wave = banner->handle();
+
+    Object* fallen = ui("img_wall_fallen", canvas, {760, 100}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -170});
+    add_image(fallen, "wall_banner", false);
+    map.txt_wall_fallen = add_text(ui("label", fallen, {700, 70}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -2}), "", 38);
+    fallen->set_active(false);
+    map.img_wall_fallen = fallen->handle();
+}
+
+// A red glow over each lane's first cells, by the wall: lit when that lane's wall falls.
+void add_lane_flashes(Object* field, GM_Map& map) {
+    Object* flashes = Engine::create("LaneFlashes", field);
+    for (size_t lane = 0; lane < Field::kLaneY.size(); ++lane) {
+        Object* f = add_sprite("flash_" + std::to_string(lane), flashes, {Field::kWallX - 0.2f, Field::kLaneY[lane], 0}, "lane_flash",
+                               {2.2f, 0.66f}, {0, 0.42f}, Field::eff_thanhsap_order[lane] + 5);
+        f->set_active(false);
+        map.lane_flash.push_back(f->handle());
+    }
 }
 
 void build_game(const LaunchOptions& launch) {
+    if (launch.battleBegins) launch.battleBegins();
     economy::add_ads_manager(launch);
     GameSceneRefs refs;
     refs.launch = &launch;
@@ -232,6 +253,7 @@ void build_game(const LaunchOptions& launch) {
     add_cells(field, refs);
     add_walls(field, refs, *map);
     add_markers(field, refs, *map);
+    add_lane_flashes(field, *map);
 
     Object* canvas = Engine::create("Canvas");
     canvas->add<Canvas>();

@@ -23,6 +23,7 @@
 #include "platform/render/graphics.h"
 #include "scenes/GameSceneRefs.h"
 #include "scenes/MenuWidgets.h"
+#include "screens/BattleKeys.h"
 #include "screens/PopupGame.h"
 
 namespace lw {
@@ -215,7 +216,7 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     panel->add<Image>()->sprite = "ui_panel";  // takes the touches meant for the panel
     chose.bg_popup = dim->handle();
     menu::add_ribbon(panel, "Choose your heroes", {{520, 110}, {0, -300}});
-    chose.txt_level = menu::add_text(panel, "txt_level", "", 32, {{130, 44}, {-336, -252}});
+    chose.txt_level = menu::add_text(panel, "txt_level", "", 32, {{110, 44}, {-296, -252}});
     chose.txt_level->color = Color::rgba8(90, 52, 24);
     chose.txt_level->outline_width = 0;
 
@@ -255,6 +256,8 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
         veil->raycast_target = false;
         menu::add_image(chosen, "icon_check", "icon_check", {{64 * k, 64 * k}, {0, -24 * k}});
         chosen->set_active(false);
+        // Every card names its hero, owned or not, across the top of its picture.
+        menu::add_text(b, "txt_name", "", 19 * k, {{128 * k, 26 * k}, {0, -48 * k}});
     }
 
     const float slot = 74, gap = 8;
@@ -272,6 +275,15 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     menu::add_text(done, "label", "GO", 40, {{140, 60}, {0, -4}});
     bind(done, &chose, &ChoseHero::bt_Done);
     EffectRefuse::refuse_when_disabled(*done->get<Button>());  // GO with nobody chosen
+    done->get<Button>()->on_refused.push_back([h = Handle<ChoseHero>(&chose)] {
+        if (ChoseHero* c = h.get()) c->refuseDone();
+    });
+    chose.txt_message = menu::add_text(panel, "txt_message", "", 24, {{760, 32}, {0, 160}});
+    chose.txt_message->color = Color::rgba8(150, 30, 20);
+    chose.txt_message->outline_width = 0;
+    // The way back, as the back key: to the level list, or home from the adventure.
+    bind(menu::add_icon_button(panel, "btBackChose", "ui_btn_round_red", "icon_back", {{84, 84}, {-392, -282}}), &chose,
+         &ChoseHero::btBack);
     chose.bt_done = done->get<Button>();
 
     if (refs.enemy_preview)
@@ -321,8 +333,9 @@ void buildPause(Object* canvas, PopupGame& popups) {
     Text* q = menu::add_text(leave, "txt_leave", "Leave the battle?", 36, {{520, 50}, {0, -70}});
     q->color = Color::rgba8(90, 52, 24);
     q->outline_width = 0;
-    bind(roundButton(leave, "btLeaveYes", "ui_btn_round_red", "icon_check", {-100, 30}, "Leave"), &popups, &PopupGame::btLeaveYes);
-    bind(roundButton(leave, "btLeaveNo", "ui_btn_round_green", "icon_close", {100, 30}, "Stay"), &popups, &PopupGame::btLeaveNo);
+    // Each answer shows what it does: Leave the door out in red, Stay the battle going on in green.
+    bind(roundButton(leave, "btLeaveYes", "ui_btn_round_red", "icon_quit", {-100, 30}, "Leave"), &popups, &PopupGame::btLeaveYes);
+    bind(roundButton(leave, "btLeaveNo", "ui_btn_round_green", "icon_play", {100, 30}, "Stay"), &popups, &PopupGame::btLeaveNo);
     leave->set_active(false);
 }
 
@@ -339,6 +352,12 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                              27, {{680, 300}, {0, -10}});
     t->color = Color::rgba8(70, 40, 20);
     t->outline_width = 0;
+    Text* keys = menu::add_text(panel, "txt_keys",
+                                "Keys: 1-8 pick a hero, the arrows and Enter a cell, X the axe,\n"
+                                "Space pauses, F doubles the speed once it is unlocked.",
+                                18, {{640, 50}, {0, 108}});
+    keys->color = Color::rgba8(110, 70, 40);
+    keys->outline_width = 0;
     bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 186}, "Got it"), &popups, &PopupGame::hideHelp);
 }
 
@@ -386,9 +405,10 @@ void buildVictory(Object* canvas, PopupGame& popups) {
     Object* empty = revealed(panel, "stars_empty", {{360, 120}, {0, -80}});
     for (int i = 0; i < 3; ++i)
         menu::add_image(empty, "empty_" + std::to_string(i), "icon_star_empty", {{100, 100}, {kStarX[i], kStarY[i] + 80}});
-    Object* reward = revealed(panel, "reward", {{300, 70}, {0, 40}});
+    // The reward, and beside it inside the panel the video that adds to it when one is ready.
+    Object* reward = revealed(panel, "reward", {{260, 70}, {-100, 26}});
     menu::add_image(reward, "icon_ruby", "icon_ruby", {{60, 60}, {-70, 0}});
-    popups.txt_coin_win = menu::add_text(reward, "txt_coin_win", "", 46, {{160, 60}, {30, 0}});
+    popups.txt_coin_win = menu::add_text(reward, "txt_coin_win", "", 46, {{170, 60}, {40, 0}});
     popups.star = {empty->handle(), reward->handle()};
     for (int i = 0; i < 3; ++i) {
         Object* s = revealed(panel, ("star_" + std::to_string(i)).c_str(), {{100, 100}, {kStarX[i], kStarY[i]}});
@@ -396,11 +416,12 @@ void buildVictory(Object* canvas, PopupGame& popups) {
         popups.star.push_back(s->handle());
     }
 
-    leavingButtons(panel, popups, 136, true);
+    leavingButtons(panel, popups, 124, true);
     // Offered once the advertising manager has a video ready; until then it stays hidden.
-    Object* video = menu::add_button(panel, "bt_VideAds", "ui_btn_yellow", {{220, 72}, {0, 250}});
-    menu::add_image(video, "icon_ruby", "icon_ruby", {{44, 44}, {-60, -4}});
-    popups.txt_bonus_ruby = menu::add_text(video, "txt_bonus_ruby", "", 34, {{120, 50}, {24, -4}});
+    Object* video = menu::add_button(panel, "bt_VideAds", "ui_btn_yellow", {{230, 70}, {150, 26}});
+    menu::add_image(video, "icon_video", "icon_video", {{50, 50}, {-76, -4}});
+    popups.txt_bonus_ruby = menu::add_text(video, "txt_bonus_ruby", "", 34, {{90, 50}, {4, -4}});
+    menu::add_image(video, "icon_ruby", "icon_ruby", {{40, 40}, {76, -4}});
     bind(video, &popups, &PopupGame::showvideoAds);
     video->set_active(false);
     popups.bt_VideAds = video->handle();
@@ -416,6 +437,33 @@ void buildDefeat(Object* canvas, PopupGame& popups) {
     t->color = Color::rgba8(90, 52, 24);
     t->outline_width = 0;
     leavingButtons(panel, popups, 110, false);
+}
+
+// The keyboard's way through the battle: a cursor over the cells, a frame over the selection's
+// focused card.
+void buildKeys(const GameSceneRefs& refs, const ChoseHero& chose) {
+    auto* keys = Engine::create("BattleKeys")->add<BattleKeys>();
+    Object* cursor = Engine::create("key_cursor");
+    auto* s = cursor->add<Sprite>();
+    s->sprite = "cell_highlight";
+    s->size = {0.7f, 0.66f};
+    s->pivot = {0.5f, 0.42f};
+    s->order = -49;  // on its cell, under whatever stands there
+    cursor->set_active(false);
+    keys->cursor = cursor->handle();
+    if (Object* cards = chose.panel_right_hero.get()) {
+        for (Object* card : cards->children())
+            if (Object* b = card->child(0)) keys->choices.push_back(b->handle());
+        keys->selection = cards->parent() ? cards->parent()->handle() : Handle<Object>();
+    }
+    if (Button* done = chose.bt_done.get()) keys->choices.push_back(done->object().handle());
+    if (refs.canvas) {
+        Image* frame = menu::add_image(refs.canvas, "key_focus", "ui_slot_selected", {{10, 10}});
+        frame->object().get<UIRect>()->stretch = true;
+        frame->raycast_target = false;
+        frame->object().set_active(false);
+        keys->focus = frame->object().handle();
+    }
 }
 
 // The control of the canvas that holds o (o itself when it lies on the canvas).
@@ -488,6 +536,7 @@ void build_game_command(GameSceneRefs& refs) {
     buildHelp(canvas, *popups);
     buildVictory(canvas, *popups);
     buildDefeat(canvas, *popups);
+    buildKeys(refs, *chose);
 
     FloatingTextController* texts = FloatingTextController::create_in_scene(*canvas, {0, -120});
     if (refs.field_texts) texts->fieldTexts = refs.field_texts->handle();

@@ -128,8 +128,7 @@ Routine GM_Home::_showPopup(TYPE_POPUP type) {
     Object* p = popup(type);
     if (!p) co_return;
     p->set_active(true);
-    // The back key closes the options and the worlds as their buttons do; on the quit popup it
-    // shows the popup again, as the back key always has there.
+    // The back key closes each popup as its own button does: OK, the worlds' close, and No.
     Handle<GM_Home> self(this);
     BackKey::opened(p, [self, type] {
         GM_Home* h = self.get();
@@ -137,7 +136,7 @@ Routine GM_Home::_showPopup(TYPE_POPUP type) {
         switch (type) {
             case TYPE_POPUP::OPTION: h->btOK(); break;
             case TYPE_POPUP::WORLD: h->hideSelectWorld(); break;
-            case TYPE_POPUP::QUIT: h->showQuit(); break;
+            case TYPE_POPUP::QUIT: h->btNo(); break;
         }
     });
     Tween::scale(p, {1, 1, 1}, kShowSeconds, Ease::OutBounce);

@@ -65,7 +65,6 @@ void PopupGame::Victory() {
     isDecided = true;
     if (AdControl* a = ads()) a->ShowBanner();
     hideBattleControls();
-    Data::resetLose();
     start_routine(_victory());
 }
 
@@ -180,7 +179,21 @@ void PopupGame::btBet() { leave(scene_names::kBet, false); }
 
 void PopupGame::showvideoAds() {
     show(bt_VideAds, false);
+    videoWatching = true;
+    rubyWritesAtVideo = Data::rubyWrites();
     if (AdControl* a = ads()) a->showvideoAds(kVictoryVideoBonus);
+}
+
+void PopupGame::update() {
+    if (!videoOffered) return;
+    if (videoWatching && Data::rubyWrites() != rubyWritesAtVideo) {
+        // The video paid: the reward shown is what came in, and the offer is taken.
+        videoOffered = false;
+        setText(txt_coin_win, saturated_add(win_gold, kVictoryVideoBonus));
+        show(bt_VideAds, false);
+        return;
+    }
+    show_video_button(bt_VideAds.get(), true);
 }
 
 void PopupGame::setActiveBtSpeed() {
@@ -235,15 +248,15 @@ Routine PopupGame::_victory() {
     const int reward = map ? map->WinGold() : 0;
     win_gold = saturated_mul(stars, reward);
     const int star_value = stars + kStarValueBonus;
-    if (Data::getStarByLevel(mapId, cur_lv) < star_value) Data::setStarByLevel(mapId, cur_lv, star_value);
-    if (Data::getLevel(mapId) <= cur_lv && cur_lv <= kLastLevel) Data::setLevel(mapId, cur_lv + 1);
+    // The streak's end, the stars, the next level and the reward in one booking, before the
+    // entrance: whatever happens while the popup opens, the reward it shows is already in the
+    // wallet, and a kill never keeps the stars without the reward or the next level.
+    Data::saveVictory(mapId, cur_lv, star_value, win_gold);
     if (AdControl* a = ads(); a && a->IsLoadedVideo()) {
         if (Text* t = txt_bonus_ruby.get()) t->text = std::to_string(kVictoryVideoBonus);
+        videoOffered = true;
         show(bt_VideAds, true);
     }
-    // Paid with the stars and the next level, before the entrance: whatever happens while the
-    // popup opens, the reward it shows is already in the wallet.
-    Data::saveRubyWin(win_gold);
     // Described as won, told once the popup has opened and shown its stars.
     pendingOutcome = outcomeLine("victory", stars);
     setText(txt_lv_win, cur_lv + 1);

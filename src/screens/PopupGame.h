@@ -3,6 +3,7 @@
 // game time, the victory popup that stores and pays the result and reveals the stars, the defeat
 // popup, and the buttons that leave the battle. Published in `ins` at creation.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,13 @@ public:
     // always finishes opening.
     bool isDecided = false;
 
+    // The victory popup's video: offered while a press will play one, until one has paid.
+    bool videoOffered = false;
+    bool videoWatching = false;
+    uint64_t rubyWritesAtVideo = 0;
+
     void awake() override;
+    void update() override;
 
     void Victory() override;
     void Defeat() override;

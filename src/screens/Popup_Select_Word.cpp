@@ -5,10 +5,10 @@
 #include "audio/Sounds.h"
 #include "command/FloatingTextController.h"
 #include "foundation/Data.h"
+#include "foundation/SaveKeys.h"
 #include "foundation/SceneNames.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/store/settings.h"
 #include "platform/ui/ui.h"
 #include "screens/LevelChoice.h"
 
@@ -90,7 +90,7 @@ void Popup_Select_Word::Init() {
 
 bool Popup_Select_Word::isOpenWord(int i) const {
     const auto k = static_cast<size_t>(i);
-    return Settings::get_int("world_" + std::to_string(i), 0) == 1 || (k < ruby_open_world.size() && ruby_open_world[k] == 0);
+    return save::get_int("world_{}", {i}) == 1 || (k < ruby_open_world.size() && ruby_open_world[k] == 0);
 }
 
 void Popup_Select_Word::clickWorld(int i) {

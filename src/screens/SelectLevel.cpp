@@ -5,6 +5,7 @@
 #include "audio/Sounds.h"
 #include "foundation/AdControl.h"
 #include "foundation/Data.h"
+#include "foundation/SaveKeys.h"
 #include "foundation/SceneNames.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -87,7 +88,7 @@ void SelectLevel::onClickButton(Button& bt, int i) {
 void SelectLevel::btPlay(int ii_level) {
     if (ii_level > lv) return;
     play_sound(sounds::kClick);
-    Settings::set_int("is_adventure", 0);
+    save::set_int("is_adventure", 0);
     // Once every level is won, lv reads one past the last level; that one does not exist.
     Data::setCurLevel(std::min(ii_level, kLevelsPerWorld - 1));
     Settings::flush();

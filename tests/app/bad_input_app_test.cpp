@@ -100,7 +100,7 @@ TEST_F(BadInputAppTest, ABrokenSoundRecipeStopsEveryStartAlsoASilentOne) {
     for (const char* flags : {"", "--no-sounds"}) {
         SCOPED_TRACE(flags);
         EXPECT_EQ(run(flags), 1) << err();
-        EXPECT_THAT(err(), HasSubstr(file.string() + ": /tempo: must be from 30 to 300, not 3000"));
+        EXPECT_THAT(err(), HasSubstr(file.string() + ": /tempo: is 3000, expected 30 to 300"));
     }
 }
 

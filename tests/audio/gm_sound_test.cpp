@@ -275,9 +275,9 @@ TEST_F(GMSoundTest, BrokenListsNameTheFileThePointerAndTheFault) {
     };
     const Case cases[] = {
         {"[1, 2]", "", "expected an object"},
-        {R"({"player": [], "enemy": [], "effect": []})", "/bg", "expected an array"},
+        {R"({"player": [], "enemy": [], "effect": []})", "/bg", "is missing"},
         {R"({"player": [], "enemy": [], "effect": ["click", "pluck", "no_such_clip"], "bg": []})", "/effect/2", "no_such_clip"},
-        {R"({"player": [3], "enemy": [], "effect": [], "bg": []})", "/player/0", "expected a clip name"},
+        {R"({"player": [3], "enemy": [], "effect": [], "bg": []})", "/player/0", "is 3, expected a string"},
         {R"({"player": [)", "", "not valid JSON"},
     };
     const auto file = save_dir / "manager.json";

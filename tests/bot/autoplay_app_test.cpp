@@ -95,6 +95,17 @@ TEST_F(AutoplayAppTest, AnIdleBattleIsLostAndASecondLossStoresTheStreak) {
     EXPECT_EQ(setting("m_lose"), "3") << "a defeat after a defeat";
 }
 
+// The sweep reads the regular's waits for gold from its own line, and the outcome from the last.
+TEST_F(AutoplayAppTest, TheRegularSaysHowOftenItWaitedForGoldBeforeTheOutcome) {
+    ASSERT_EQ(run("--scene Game --world 1 --level 30 --autoplay regular --until end --frames 100000"), 0);
+    ASSERT_FALSE(report(kReport).empty()) << out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"re(\n?\{"autoplay":"regular","waits_for_gold":(\d+)\}\n\{"world")re")))
+        << out;
+    ASSERT_EQ(run("--scene Game --world 1 --level 30 --autoplay expert --until end --frames 100000"), 0);
+    EXPECT_EQ(out.find("waits_for_gold"), std::string::npos) << "only the regular has the rule";
+}
+
 // Sweeps of many battles play silently; what they measure must be the battle a player with sound
 // gets. The novice plays, so its seeded choices are covered too.
 TEST_F(AutoplayAppTest, ABattleWithoutSoundsEndsExactlyAsOneWithThem) {

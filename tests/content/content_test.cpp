@@ -117,7 +117,7 @@ TEST_F(RealContent, MonstersCoverEveryModeAndAttack) {
                 for (const auto& e : c.find("run")->events) run_blows = run_blows || e.name == "MeleeDamage";
             }
     EXPECT_GE(kinds.size(), 10u);
-    for (int mode : {0, Monster::kModeNoDeathEffect, Monster::kModeNeverStops, Monster::kModeSplits})
+    for (int mode : {Monster::kModeFighter, Monster::kModeNoDeathEffect, Monster::kModeNeverStops, Monster::kModeSplits})
         EXPECT_TRUE(modes.count(mode)) << "mode " << mode;
     EXPECT_TRUE(events.count("MeleeDamage"));
     EXPECT_TRUE(events.count("MeleeDamageAll"));
@@ -294,11 +294,11 @@ TEST_F(BrokenContent, EachFaultNamesTheFileThePointerAndWhatIsWrong) {
          "/childMonster", "into itself"},
         {"an effect that never goes back", "templates/fx_a.json", [](auto& f) { f["templates/fx_a.json"].erase("animation"); },
          "", "goes back to the pool"},
-        {"an unknown template type", mon, [&](auto& f) { f[mon]["type"] = "dragon"; }, "/type", "expected monster"},
+        {"an unknown template type", mon, [&](auto& f) { f[mon]["type"] = "dragon"; }, "/type", "is \"dragon\", expected one of: monster, hero"},
         {"a catalog hero that is a monster", "catalogs/heroes.json",
          [](auto& f) { f["catalogs/heroes.json"]["hero"][0]["hero"] = "monster_a"; }, "/hero/0/hero", "expected a hero"},
         {"an empty ruby pack", "catalogs/ruby_packs.json",
-         [](auto& f) { f["catalogs/ruby_packs.json"]["items"][0]["ruby"] = 0; }, "/items/0/ruby", "expected 1 to"},
+         [](auto& f) { f["catalogs/ruby_packs.json"]["items"][0]["ruby"] = 0; }, "/items/0/ruby", "is 0, expected 1 or more"},
         // Range, not only type: finite numbers a float cannot hold, negative lengths and counts,
         // indices past their table.
         {"a sprite as tall as the sky", mon, [&](auto& f) { f[mon]["size"] = {0.5, 1e300}; }, "/size/1",

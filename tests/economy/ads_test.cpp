@@ -190,11 +190,15 @@ TEST_F(AdsTest, TheVictoryPopupOffersAndGrantsOneHundredAndItsShopButtonShowsAnI
     ASSERT_TRUE(shown("bt_VideAds"));
     EXPECT_EQ(text_of("txt_bonus_ruby"), "100");
     const int before = stored_ruby();
+    const std::string reward = text_of("txt_coin_win");
     tap("bt_VideAds");
     EXPECT_FALSE(shown("bt_VideAds"));
     tick_seconds(AdServices::kVideoSeconds);
     EXPECT_EQ(stored_ruby(), before + 100);
+    EXPECT_EQ(text_of("txt_coin_win"), std::to_string(std::stoi(reward) + 100)) << "the reward shows the video's rubies at once";
     tap("btCloseAd");
+    tick_seconds(AdServices::kLoadSeconds + 0.1f);
+    EXPECT_FALSE(shown("bt_VideAds")) << "the offer was taken: one video per victory";
 
     tick_seconds(AdServices::kLoadSeconds);  // the next interstitial has loaded long since
     Object* shop = nullptr;
@@ -248,6 +252,90 @@ TEST_F(AdsTest, TheBannerCoversNoButtonOfThePauseVictoryOrDefeatPopupAtAnyScreen
         }
         EXPECT_GE(checked, 10);
     }
+    Canvas::set_screen({1280, 720});
+}
+
+// A video button on screen always plays a video: closed early, it goes until the next video has
+// loaded, then a press plays that one; on the victory popup the same, until one has paid.
+TEST_F(AdsTest, AVideoButtonIsShownOnlyWhileAPressPlaysAVideo) {
+    struct Case {
+        const char* scene;
+        const char* button;
+    };
+    for (Case c : {Case{scene_names::kShop, "bt_VideoAds"}, Case{scene_names::kBet, "bt_VideoAds"}, Case{scene_names::kGame, "bt_VideAds"}}) {
+        SCOPED_TRACE(c.scene);
+        Engine::reset();
+        Runner::install_systems();
+        register_menu_scenes();
+        register_shop_scene();
+        register_bet_scene();
+        with_ads(AdOffer::Main);
+        store_ruby(10);
+        if (std::string_view(c.scene) == scene_names::kGame) {
+            open(scene_names::kHome);
+            tick_seconds(AdServices::kLoadSeconds + 0.1f);
+            play({kArcher});
+            popups().Victory();
+            tick_seconds(0.5f);
+        } else {
+            open_after_home(c.scene);
+        }
+        ASSERT_TRUE(shown(c.button));
+        const int before = stored_ruby();
+        tap(c.button);
+        ASSERT_TRUE(AdServices::overlay_open());
+        tick_seconds(1);
+        tap("btCloseAd");
+        EXPECT_EQ(stored_ruby(), before) << "closed early: nothing paid";
+        EXPECT_FALSE(shown(c.button)) << "no button while no video is ready";
+        tick_seconds(AdServices::kLoadSeconds + 0.1f);
+        ASSERT_TRUE(shown(c.button)) << "the next video has loaded";
+        tap(c.button);
+        EXPECT_TRUE(AdServices::overlay_open()) << "the press plays it";
+        tick_seconds(AdServices::kVideoSeconds);
+        tap("btCloseAd");
+        EXPECT_GT(stored_ruby(), before);
+    }
+}
+
+// The victory popup's offer is a video (its icon says so) and lies inside the panel, clear of the
+// leaving buttons and their captions, at every screen shape.
+TEST_F(AdsTest, TheVictoryVideoOfferShowsAVideoIconInsideThePanelAtEveryShape) {
+    with_ads(AdOffer::Main);
+    open(scene_names::kHome);
+    tick_seconds(AdServices::kLoadSeconds + 0.1f);
+    play({kArcher});
+    popups().Victory();
+    tick_seconds(2);
+    for (Vec2 screen : {Vec2{1024, 768}, Vec2{1280, 720}, Vec2{2520, 1080}}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        Canvas::set_screen(screen);
+        tick();
+        ASSERT_TRUE(shown("bt_VideAds"));
+        const auto rect_in_popup = [](std::string_view name) {
+            const Object* found = nullptr;
+            std::function<void(const Object*)> walk = [&](const Object* o) {
+                if (!found && o->name == name) found = o;
+                for (const Object* c : o->children()) walk(c);
+            };
+            walk(find("popup_victory"));
+            EXPECT_NE(found, nullptr) << name;
+            return found ? found->get<UIRect>()->canvas_rect() : Rect{};
+        };
+        EXPECT_TRUE(shown("bt_VideAds/icon_video")) << "the offer says it is a video";
+        const Rect panel = rect_in_popup("panel");
+        const Rect video = rect_in_popup("bt_VideAds");
+        EXPECT_GE(video.x, panel.x);
+        EXPECT_GE(video.y, panel.y);
+        EXPECT_LE(video.x + video.w, panel.x + panel.w);
+        EXPECT_LE(video.y + video.h, panel.y + panel.h);
+        for (const char* other : {"reward", "btMenu", "btNext", "star_2"}) {
+            const Rect o = rect_in_popup(other);
+            const bool apart = o.x + o.w <= video.x || video.x + video.w <= o.x || o.y + o.h <= video.y || video.y + video.h <= o.y;
+            EXPECT_TRUE(apart) << other;
+        }
+    }
+    Canvas::set_screen({1280, 720});
 }
 
 }  // namespace

@@ -12,15 +12,16 @@ namespace {
 constexpr float kTimeChange = 0.1f;
 constexpr std::array<int, 3> kLoops{10, 14, 18};
 
-// Seconds of game time from the spin button to each reel's final picture, to its reveal, and to
-// the booking.
+// Seconds of game time from the spin button to each reel's final picture (its win shows with it),
+// to the booking (the moment the last reel stops) and to the table's reset.
 float final_picture(int reel) {
     float t = 0;
     for (int r = 0; r < reel; ++r) t += kLoops[static_cast<size_t>(r)] * kTimeChange + 0.7f;
     return t + kLoops[static_cast<size_t>(reel)] * kTimeChange;
 }
-float reveal(int reel) { return final_picture(reel) + 0.6f; }
-float booking() { return final_picture(2) + 0.7f + 1; }
+float reveal(int reel) { return final_picture(reel); }
+float booking() { return final_picture(2); }
+float table_reset() { return booking() + 0.7f + 1.5f; }
 
 class BetTest : public test::EconomyTest {
 protected:
@@ -77,15 +78,13 @@ TEST_F(BetTest, TheReelsPayTwiceTheStakeOnTheHeroTheyShowAndTheSpinBooksTheNetRe
             until(spun, reveal(r) - 0.01f);
             const int before = r == 0 ? 0 : std::stoi(c.won_after_reveal[static_cast<size_t>(r - 1)]);
             EXPECT_EQ(text_of("txt_total_win"), std::to_string(before)) << "before reveal " << r;
+            EXPECT_EQ(stored_ruby(), 100) << "nothing is stored before the last reel stops";
             until(spun, reveal(r));
             EXPECT_EQ(text_of("txt_total_win"), c.won_after_reveal[static_cast<size_t>(r)]) << "reveal " << r;
         }
-        until(spun, booking() - 0.01f);
-        EXPECT_EQ(stored_ruby(), 100) << "nothing is stored before the booking";
-        until(spun, booking());
-        EXPECT_EQ(stored_ruby(), 100 + c.booked);
+        EXPECT_EQ(stored_ruby(), 100 + c.booked) << "booked as the last reel stops";
         EXPECT_EQ(text_of("txt_ruby"), std::to_string(100 + c.booked));
-        until(spun, booking() + 1);
+        until(spun, table_reset());
         EXPECT_EQ(text_of("txt_total_bet"), "0") << "the table is cleared for the next bet";
         EXPECT_TRUE(interactable("bt_chooseHero0"));
         EXPECT_FALSE(interactable("bt_bet"));
@@ -106,7 +105,7 @@ TEST_F(BetTest, WithFourRubiesEveryStakeIsRefusedYetTheFirstTapOpensBetAndClearA
     EXPECT_EQ(text_of("bt_chooseHero1/txt_bet"), "0");
     EXPECT_EQ(text_of("txt_ruby"), "4");
     const uint64_t spun = spin({1, 1, 1});
-    until(spun, booking() + 1);
+    until(spun, table_reset());
     EXPECT_EQ(stored_ruby(), 4);
 }
 
@@ -145,7 +144,7 @@ TEST_F(BetTest, EachReelStopsRevealsAndHandsOverOnTimeAtNormalAndDoubleSpeed) {
         Time::set_time_scale(scale);
         stake(1, {2});
         const uint64_t spun = spin({2, 2, 5});
-        until(spun, booking() + 1.5f);
+        until(spun, table_reset());
         const auto at = [&](float seconds) { return spun + static_cast<uint64_t>(seconds * 100 / scale + 0.5f); };
         const std::vector<uint64_t> stops = ticks_of("reel_stop"), wins = ticks_of("reel_win"), booked = ticks_of("result_chime");
         ASSERT_EQ(stops.size(), 3u);
@@ -161,40 +160,77 @@ TEST_F(BetTest, EachReelStopsRevealsAndHandsOverOnTimeAtNormalAndDoubleSpeed) {
     }
 }
 
-TEST_F(BetTest, BackFromTheRubyShopAfterTheFirstReelClearsTheTableAndBooksNothing) {
-    open_bet(100);
-    stake(1, {2});
-    const uint64_t spun = spin({2, 2, 5});
-    until(spun, reveal(0));
-    EXPECT_EQ(text_of("txt_total_win"), "20");
-    tap("btShopRuby");
-    EXPECT_FALSE(shown("panel_bet"));
-    tap("btBackBet");
-    EXPECT_TRUE(shown("panel_bet"));
-    EXPECT_EQ(text_of("txt_total_bet"), "0");
-    EXPECT_EQ(text_of("txt_ruby"), "100");
-
-    // The running spin still has to book: a new stake opens clear, never a second spin.
-    tap("bt_chooseHero0");
-    EXPECT_TRUE(interactable("bt_clear"));
-    EXPECT_FALSE(interactable("bt_bet"));
-    tap("bt_clear");
-    until(spun, booking());
-    EXPECT_EQ(stored_ruby(), 100);
-    EXPECT_EQ(one_shots("result_chime"), 1);
-    until(spun, booking() + 1);
-    tap("bt_chooseHero0");
-    EXPECT_TRUE(interactable("bt_bet")) << "once booked, the next spin may start";
+// From the spin until its booking nothing that could change the table or leave it takes a tap or
+// the back key, so a spin books its own stakes and its own reels; once booked, the ruby shop and
+// home work again, and a round trip to the shop leaves the booking as it was.
+TEST_F(BetTest, FromTheSpinUntilItsBookingTheTableAndTheWaysOutWaitAndTheSpinBooksItsOwnResult) {
+    struct Case {
+        const char* what;
+        int stake_index;                       // 10
+        std::array<int, 3> reels;
+        int booked;
+    };
+    const Case cases[] = {
+        {"a losing spin", 1, {0, 1, 4}, -10},
+        {"a winning spin", 1, {2, 5, 2}, +30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_bet(300);
+        stake(c.stake_index, {2});
+        const uint64_t spun = spin(c.reels);
+        for (float at : {0.5f, reveal(0) + 0.2f, reveal(1) + 0.2f, booking() - 0.2f}) {
+            SCOPED_TRACE(at);
+            until(spun, at);
+            for (const char* control : {"btShopRuby", "btBackMain", "bt_ratio5", "bt_chooseHero3", "bt_bet", "bt_clear"}) {
+                EXPECT_FALSE(interactable(control)) << control;
+                tap(control);
+            }
+            key("Escape");
+            tick();
+            EXPECT_EQ(Engine::current_scene(), scene_names::kBet);
+            EXPECT_TRUE(shown("panel_bet"));
+            EXPECT_EQ(text_of("txt_total_bet"), "10");
+            EXPECT_EQ(text_of("txt_ruby"), "290") << "the balance shows the stakes on the table";
+            EXPECT_EQ(stored_ruby(), 300);
+        }
+        until(spun, booking());
+        EXPECT_EQ(stored_ruby(), 300 + c.booked);
+        EXPECT_EQ(text_of("txt_ruby"), std::to_string(300 + c.booked));
+        EXPECT_TRUE(interactable("btShopRuby")) << "booked: nothing left to void";
+        EXPECT_TRUE(interactable("btBackMain"));
+        tap("btShopRuby");
+        tap("btBackBet");
+        until(spun, table_reset() + 1);
+        EXPECT_EQ(stored_ruby(), 300 + c.booked) << "the trip to the shop changed nothing";
+        EXPECT_EQ(text_of("txt_ruby"), std::to_string(300 + c.booked));
+        EXPECT_EQ(one_shots("result_chime"), 1);
+        // The next spin runs on the next stakes only.
+        stake(5, {0});
+        const uint64_t again = spin({1, 1, 1});
+        until(again, booking());
+        EXPECT_EQ(stored_ruby(), 300 + c.booked - 100);
+    }
 }
 
-TEST_F(BetTest, LeavingTheSceneDuringASpinBooksNothingAndLosesNoRubies) {
+TEST_F(BetTest, AfterTheBookingHomeAndTheBackKeyLeaveAndAKillMidSpinBooksNothing) {
     open_bet(100);
-    stake(5, {4});
-    const uint64_t spun = spin({4, 4, 4});
-    until(spun, reveal(1));
-    tap("btBackMain");
+    stake(1, {2});
+    uint64_t spun = spin({2, 2, 2});
+    until(spun, booking());
+    EXPECT_EQ(stored_ruby(), 150);
+    key("Escape");
     tick();
     EXPECT_EQ(Engine::current_scene(), scene_names::kHome);
+
+    // The scene goes in the middle of a spin (the game is killed or the scene replaced): nothing
+    // was booked, nothing is lost.
+    open_bet(100);
+    stake(5, {4});
+    spun = spin({4, 4, 4});
+    until(spun, reveal(1));
+    Engine::load_scene(scene_names::kHome);
+    tick();
     tick_seconds(10);
     EXPECT_EQ(stored_ruby(), 100);
 }
@@ -221,10 +257,11 @@ TEST_F(BetTest, ARewardedVideoDuringASpinCreditsAtOnceAndTheBookingAddsToTheNewB
     ASSERT_TRUE(AdServices::overlay_open());
     tick_seconds(AdServices::kVideoSeconds);
     EXPECT_EQ(stored_ruby(), 150) << "credited when the video has been watched";
-    EXPECT_EQ(text_of("txt_ruby"), "90") << "the wallet shows it at its next reset";
+    EXPECT_EQ(text_of("txt_ruby"), "140") << "at once: the stored balance less the stakes on the table";
     tap("btCloseAd");
     until(spun, booking());
     EXPECT_EQ(stored_ruby(), 180);
+    EXPECT_EQ(text_of("txt_ruby"), "180");
 }
 
 }  // namespace

@@ -136,19 +136,24 @@ TEST_F(HomeTest, EveryPopupBouncesInThenDimsTheMenuAndCanBeClosed) {
     }
 }
 
-TEST_F(HomeTest, EscapeShowsTheQuitPopupAgainWhileItIsOpenAndNoClosesIt) {
+// Escape asks to quit, and on the open quit popup closes it as No does, as on every other popup.
+TEST_F(HomeTest, EscapeShowsTheQuitPopupAndOnTheOpenPopupClosesItAsNoDoes) {
     open_home();
     key("Escape");
     tick_seconds(kPopupSeconds);
     EXPECT_TRUE(shown("popup_quit"));
     key("Escape");
     tick_seconds(kPopupSeconds);
+    EXPECT_FALSE(shown("popup_quit"));
+    EXPECT_FALSE(Engine::quit_requested());
+    EXPECT_EQ(clicks(), 2) << "the show and the hide, each with its click";
+    key("Escape");
+    tick_seconds(kPopupSeconds);
     EXPECT_TRUE(shown("popup_quit"));
-    EXPECT_EQ(clicks(), 2) << "each press runs the show routine with its click";
     tap("btNo");
     tick_seconds(kPopupSeconds);
     EXPECT_FALSE(shown("popup_quit"));
-    EXPECT_EQ(clicks(), 3);
+    EXPECT_EQ(clicks(), 4);
 }
 
 TEST_F(HomeTest, QuitEndsTheRunWithCodeZeroAndNoClick) {

@@ -37,7 +37,6 @@ TEST_F(MenuAppTest, AMusicVolumeChosenInTheOptionsIsKeptForTheNextRun) {
 TEST_F(MenuAppTest, QuittingFromTheQuitPopupEndsTheRunWithCodeZero) {
     const std::string steps = script(R"([
         {"key": "Escape", "after": 2.4},
-        {"key": "Escape", "after": 0.5},
         {"tap": "**/btQuit", "after": 0.5}
     ])");
     EXPECT_EQ(run(steps), 0) << "a run without --frames ends only when the game quits";

@@ -1,7 +1,7 @@
 // The difficulty curve, checked by playing: a reduced sweep of tools/balance over the start, the
-// middle and the end of every world, with idle play and the expert over two seeds. It fails on a
-// level idle play wins, a level the expert cannot win, or a spike in the expert's stars; the full
-// sweep with the novice (docs/balance/) is run by hand.
+// middle and the end of every world, with idle play and the expert over two seeds. It fails on any
+// target those runs can show (an idle win, a level the expert loses, a kind that arrives with
+// another new one); the full sweep with every player (docs/balance/) is run by hand.
 #include <filesystem>
 #include <string>
 

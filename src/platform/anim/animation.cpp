@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sstream>
 
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
@@ -55,37 +54,33 @@ struct ValueRange {
 
 // A key's time lies within its clip, so that a clip can be sampled and its events fired. Compared
 // as the float it becomes, as the clip's length is: 0.56 written for both must pass.
-float read_key_time(const json& t, const std::filesystem::path& file, const std::string& ptr, float length) {
-    const float v = read_content_number(t, file, ptr, 0, kMaxClipLength);
-    if (v > length) {
-        std::ostringstream os;
-        os << "time lies outside the clip (0 to " << length << " s)";
-        throw ContentError(file, ptr, os.str());
-    }
+float read_key_time(const ContentNode& t, float length) {
+    const auto v = static_cast<float>(t.number(0, kMaxClipLength));
+    if (v > length) t.fail("is " + content_number_text(v) + ", a time outside the clip (0 to " + content_number_text(length) + " s)");
     return v;
 }
 
+// A keyframe [t, values...] of exactly size entries. A key naming something ([t, "name"]) is
+// refused whole when it is not a number and a string; a key of numbers names the number at fault.
+void check_key(const ContentNode& k, std::size_t size, const std::string& shape, bool named = false) {
+    if (!k.is_array()) k.array();
+    const bool fits = k.size() == size && (!named || (k.value()[0].is_number() && k.value()[1].is_string()));
+    if (!fits) k.fail("does not fit, expected " + shape);
+}
+
 template <size_t N>
-void read_keys(const json& arr, const std::filesystem::path& file, const std::string& ptr, float length, ValueRange range,
-               std::vector<AnimationClip::Key>& out) {
-    if (!arr.is_array()) throw ContentError(file, ptr, "expected an array of keyframes [t, values...]");
+void read_keys(const ContentNode& arr, float length, ValueRange range, std::vector<AnimationClip::Key>& out) {
     float last = -1;
-    for (size_t i = 0; i < arr.size(); ++i) {
-        const json& k = arr[i];
-        std::string kp = ptr + "/" + std::to_string(i);
-        if (!k.is_array() || k.size() != N + 1) throw ContentError(file, kp, "expected [t, " + std::to_string(N) + " numbers]");
+    const std::string shape = "a keyframe [t, " + std::to_string(N) + " numbers]";
+    arr.each([&](const ContentNode& k) {
+        check_key(k, N + 1, shape);
         AnimationClip::Key key{};
-        for (size_t j = 0; j <= N; ++j) {
-            if (!k[j].is_number()) throw ContentError(file, kp + "/" + std::to_string(j), "expected a number");
-            if (j == 0)
-                key.t = read_key_time(k[j], file, kp + "/0", length);
-            else
-                key.v[j - 1] = read_content_number(k[j], file, kp + "/" + std::to_string(j), range.min, range.max);
-        }
-        if (key.t < last) throw ContentError(file, kp + "/0", "keyframe times must not go backwards");
+        key.t = read_key_time(k.item(0), length);
+        for (size_t j = 1; j <= N; ++j) key.v[j - 1] = static_cast<float>(k.item(j).number(range.min, range.max));
+        if (key.t < last) k.item(0).fail("keyframe times must not go backwards");
         last = key.t;
         out.push_back(key);
-    }
+    });
 }
 
 // The index of the first key later than t, searched on from the last answer (cursor), from the
@@ -128,11 +123,6 @@ template <class K>
 
 float lerp(float a, float b, float f) { return a + (b - a) * f; }
 
-bool read_flag(const json& state, const char* key, const std::filesystem::path& file, const std::string& ptr) {
-    if (!state.contains(key)) return false;
-    if (!state[key].is_boolean()) throw ContentError(file, ptr + "/" + key, "expected true or false");
-    return state[key].get<bool>();
-}
 }  // namespace
 
 const AnimationClip* AnimationController::find(std::string_view state) const {
@@ -143,76 +133,55 @@ const AnimationClip* AnimationController::find(std::string_view state) const {
 
 std::shared_ptr<const AnimationController> Animations::parse(const std::string& name, const std::string& text,
                                                              const std::filesystem::path& file) {
-    json j = parse_content_json(text, file);
+    const json j = parse_content_json(text, file);
+    const ContentNode root(j, file);
     auto c = std::make_shared<AnimationController>();
     c->name = name;
-    if (!j.is_object()) throw ContentError(file, "", "expected an object with \"default\" and \"states\"");
-    if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
-        throw ContentError(file, "/states", "expected an object of named states");
-    for (auto& [sname, sj] : j["states"].items()) {
-        std::string p = "/states/" + sname;
-        if (!sj.is_object()) throw ContentError(file, p, "expected an object");
+    const ContentNode states = root.object()["states"];
+    if (states.object().size() == 0) states.fail("is empty, expected an object of named states");
+    for (auto& [sname, value] : states.value().items()) {
+        const ContentNode sj(value, file, states.pointer_to(sname));
+        sj.object();
         AnimationClip clip;
         clip.name = sname;
-        if (!sj.contains("length") || !sj["length"].is_number() || sj["length"].get<double>() <= 0)
-            throw ContentError(file, p + "/length", "expected a positive number of seconds");
-        clip.length = read_content_number(sj["length"], file, p + "/length", 0, kMaxClipLength);
-        clip.loop = read_flag(sj, "loop", file, p);
-        clip.realtime = read_flag(sj, "realtime", file, p);
-        if (sj.contains("next")) {
-            if (!sj["next"].is_string()) throw ContentError(file, p + "/next", "expected a state name");
-            clip.next = sj["next"].get<std::string>();
-        }
-        if (sj.contains("sprite")) {
-            const json& arr = sj["sprite"];
-            if (!arr.is_array()) throw ContentError(file, p + "/sprite", "expected an array of [t, \"sprite\"]");
-            for (size_t i = 0; i < arr.size(); ++i) {
-                const json& k = arr[i];
-                if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_string())
-                    throw ContentError(file, p + "/sprite/" + std::to_string(i), "expected [t, \"sprite\"]");
-                const std::string kp = p + "/sprite/" + std::to_string(i) + "/0";
-                clip.sprite.push_back({read_key_time(k[0], file, kp, clip.length), k[1].get<std::string>()});
-            }
+        clip.length = static_cast<float>(sj.number("length", 0, kMaxClipLength));
+        if (clip.length <= 0) sj["length"].fail("is 0, expected a number of seconds more than 0");
+        clip.loop = sj.boolean_or("loop", false);
+        clip.realtime = sj.boolean_or("realtime", false);
+        clip.next = sj.text_or("next", "");
+        if (auto arr = sj.get("sprite")) {
+            arr->each([&](const ContentNode& k) {
+                check_key(k, 2, "a sprite key [t, \"sprite\"]", true);
+                clip.sprite.push_back({read_key_time(k.item(0), clip.length), k.item(1).text()});
+            });
             clip.sprite_in_order = std::is_sorted(clip.sprite.begin(), clip.sprite.end(),
                                                   [](const auto& a, const auto& b) { return a.t < b.t; });
         }
         const float L = clip.length;
-        if (sj.contains("offset")) read_keys<2>(sj["offset"], file, p + "/offset", L, {-kMaxOffset, kMaxOffset}, clip.offset);
-        if (sj.contains("rotation"))
-            read_keys<1>(sj["rotation"], file, p + "/rotation", L, {-kMaxRotation, kMaxRotation}, clip.rotation);
-        if (sj.contains("scale")) read_keys<2>(sj["scale"], file, p + "/scale", L, {-kMaxScale, kMaxScale}, clip.scale);
-        if (sj.contains("color")) read_keys<4>(sj["color"], file, p + "/color", L, {0, 1}, clip.color);
-        if (sj.contains("events")) {
-            const json& arr = sj["events"];
-            if (!arr.is_array()) throw ContentError(file, p + "/events", "expected an array of [t, \"Operation\"]");
-            for (size_t i = 0; i < arr.size(); ++i) {
-                const json& k = arr[i];
-                std::string kp = p + "/events/" + std::to_string(i);
-                if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_string())
-                    throw ContentError(file, kp, "expected [t, \"Operation\"]");
-                const float t = read_key_time(k[0], file, kp + "/0", clip.length);
-                clip.events.push_back({t, k[1].get<std::string>()});
-            }
+        if (auto k = sj.get("offset")) read_keys<2>(*k, L, {-kMaxOffset, kMaxOffset}, clip.offset);
+        if (auto k = sj.get("rotation")) read_keys<1>(*k, L, {-kMaxRotation, kMaxRotation}, clip.rotation);
+        if (auto k = sj.get("scale")) read_keys<2>(*k, L, {-kMaxScale, kMaxScale}, clip.scale);
+        if (auto k = sj.get("color")) read_keys<4>(*k, L, {0, 1}, clip.color);
+        if (auto arr = sj.get("events")) {
+            arr->each([&](const ContentNode& k) {
+                check_key(k, 2, "an event [t, \"Operation\"]", true);
+                const float t = read_key_time(k.item(0), clip.length);
+                clip.events.push_back({t, k.item(1).text()});
+            });
             std::stable_sort(clip.events.begin(), clip.events.end(), [](auto& a, auto& b) { return a.t < b.t; });
         }
         c->states.push_back(std::move(clip));
     }
     for (auto& clip : c->states)
         if (!clip.next.empty() && !c->find(clip.next))
-            throw ContentError(file, "/states/" + clip.name + "/next", "no state named \"" + clip.next + "\"");
-    if (!j.contains("default") || !j["default"].is_string()) throw ContentError(file, "/default", "expected the default state's name");
-    c->default_state = j["default"].get<std::string>();
-    if (!c->find(c->default_state)) throw ContentError(file, "/default", "no state named \"" + c->default_state + "\"");
+            throw ContentError(file, states.pointer_to(clip.name) + "/next", "no state named \"" + clip.next + "\"");
+    c->default_state = root.text("default");
+    if (!c->find(c->default_state)) root["default"].fail("no state named \"" + c->default_state + "\"");
     return c;
 }
 
 void Animations::load_dir(const std::filesystem::path& dir) {
-    if (!std::filesystem::is_directory(dir)) throw ContentError(dir, "", "animation folder is missing");
-    std::vector<std::filesystem::path> files;
-    for (auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (auto& f : files) add(parse(f.stem().string(), read_content_file(f), f));
+    for (auto& f : content_files_in(dir, ".json", "the animation folder")) add(parse(f.stem().string(), read_content_file(f), f));
 }
 
 std::shared_ptr<const AnimationController> Animations::get(std::string_view name) {

@@ -220,20 +220,7 @@ std::vector<int16_t> render_clip(const ClipRecipe& recipe, const std::string& na
     return samples;
 }
 
-std::vector<fs::path> recipe_files(const fs::path& dir) {
-    std::vector<fs::path> files;
-    try {
-        if (!fs::is_directory(dir)) throw ContentError(dir, "", "is not a folder of sound recipes");
-        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-        }
-    } catch (const fs::filesystem_error& e) {
-        throw ContentError(dir, "", e.what());
-    }
-    // Sorted, so the same folder always fails on the same file first.
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<fs::path> recipe_files(const fs::path& dir) { return content_files_in(dir, ".json", "the folder of sound recipes"); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/content/content_error.h"
+#include "platform/content/content_json.h"
 
 namespace lw {
 namespace {
@@ -28,122 +29,15 @@ constexpr double kMaxVoiceSeconds = 30;
 constexpr double kMaxTone = 20000;
 constexpr double kMaxNoiseRate = kRate;
 
-std::string format_number(double v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
+using Node = ContentNode;
 
-std::string pointer_token(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
-// A JSON value together with where it sits, so every check can say where it failed.
-class Node {
-public:
-    Node(const json& value, std::string pointer, const fs::path& file)
-        : value_(&value), pointer_(std::move(pointer)), file_(&file) {}
-
-    [[noreturn]] void fail(const std::string& fault) const { throw ContentError(*file_, pointer_, fault); }
-
-    const std::string& pointer() const { return pointer_; }
-    bool is_string() const { return value_->is_string(); }
-    bool is_array() const { return value_->is_array(); }
-    bool is_object() const { return value_->is_object(); }
-
-    bool has(std::string_view key) const { return value_->is_object() && value_->contains(key); }
-    Node operator[](std::string_view key) const {
-        if (!has(key)) fail("missing \"" + std::string(key) + "\"");
-        return child(key);
-    }
-    std::optional<Node> get(std::string_view key) const {
-        if (!has(key)) return std::nullopt;
-        return child(key);
-    }
-
-    std::size_t size() const { return value_->size(); }
-    Node item(std::size_t i) const { return Node((*value_)[i], pointer_ + "/" + std::to_string(i), *file_); }
-    // Where the format takes one value or a list of them: reads each (a list holds at least one).
-    template <class Read>
-    void each(Read&& read) const {
-        if (!is_array()) {
-            read(*this);
-            return;
-        }
-        array(1);
-        for (std::size_t i = 0; i < size(); ++i) read(item(i));
-    }
-
-    // Authored objects name only the keys the format knows, so a misspelt key cannot be ignored.
-    void object(std::initializer_list<std::string_view> allowed) const {
-        if (!value_->is_object()) fail("must be an object");
-        for (const auto& [key, v] : value_->items()) {
-            if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-                child(key).fail("unknown key \"" + key + "\"");
-        }
-    }
-    void array(std::size_t min_size) const {
-        if (!value_->is_array()) fail("must be an array");
-        if (value_->size() < min_size) fail("needs at least " + std::to_string(min_size) + " entries");
-    }
-
-    double number(double lo, double hi) const {
-        if (!value_->is_number()) fail("must be a number");
-        double v = value_->get<double>();
-        if (!(v >= lo && v <= hi)) fail("must be from " + format_number(lo) + " to " + format_number(hi) + ", not " + format_number(v));
-        return v;
-    }
-    int integer(int lo, int hi) const {
-        if (!value_->is_number_integer()) fail("must be a whole number");
-        // Beyond the signed 64-bit range the library keeps it unsigned; read signed it would wrap.
-        if (value_->is_number_unsigned() && value_->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
-            fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
-                 std::to_string(value_->get<uint64_t>()));
-        auto v = value_->get<int64_t>();
-        if (v < lo || v > hi) fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + std::to_string(v));
-        return static_cast<int>(v);
-    }
-    bool boolean() const {
-        if (!value_->is_boolean()) fail("must be true or false");
-        return value_->get<bool>();
-    }
-    const std::string& text() const {
-        if (!value_->is_string()) fail("must be a string");
-        return value_->get_ref<const std::string&>();
-    }
-    const json& value() const { return *value_; }
-
-private:
-    Node child(std::string_view key) const {
-        return Node(value_->at(std::string(key)), pointer_ + "/" + pointer_token(key), *file_);
-    }
-
-    const json* value_;
-    std::string pointer_;
-    const fs::path* file_;
-};
-
-double number_or(const Node& n, std::string_view key, double lo, double hi, double fallback) {
-    auto v = n.get(key);
-    return v ? v->number(lo, hi) : fallback;
-}
+std::string format_number(double v) { return content_number_text(v); }
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
 
 Wave read_wave(const Node& n) {
-    static const std::map<std::string, Wave, std::less<>> kWaves = {
-        {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle},
-        {"saw", Wave::Saw}, {"noise", Wave::Noise}};
-    auto it = kWaves.find(n.text());
-    if (it == kWaves.end()) n.fail("unknown wave \"" + n.text() + "\" (sine, square, triangle, saw or noise)");
-    return it->second;
+    return n.word<Wave>({{"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle},
+                         {"saw", Wave::Saw}, {"noise", Wave::Noise}});
 }
 
 // Values spread evenly over a voice's duration: one value holds, more sweep from one to the next.
@@ -168,7 +62,7 @@ struct Curve {
 
 Curve read_curve(const Node& n, double lo, double hi) {
     Curve c;
-    n.each([&](const Node& point) { c.points.push_back(point.number(lo, hi)); });
+    n.one_or_many([&](const Node& point) { c.points.push_back(point.number(lo, hi)); });
     return c;
 }
 
@@ -207,10 +101,10 @@ struct Envelope {
 Envelope read_envelope(const Node& n) {
     n.object({"attack", "decay", "sustain", "release"});
     Envelope e;
-    e.attack = number_or(n, "attack", 0, 10, e.attack);
-    e.decay = number_or(n, "decay", 0, 10, e.decay);
-    e.sustain = number_or(n, "sustain", 0, 1, e.sustain);
-    e.release = number_or(n, "release", 0, 10, e.release);
+    e.attack = n.number_or("attack", 0, 10, e.attack);
+    e.decay = n.number_or("decay", 0, 10, e.decay);
+    e.sustain = n.number_or("sustain", 0, 1, e.sustain);
+    e.release = n.number_or("release", 0, 10, e.release);
     return e;
 }
 
@@ -228,9 +122,9 @@ struct Tone {
 
 void read_tone(const Node& n, Tone& tone) {
     tone.wave = read_wave(n["wave"]);
-    tone.duty = number_or(n, "duty", 0.05, 0.95, tone.duty);
+    tone.duty = n.number_or("duty", 0.05, 0.95, tone.duty);
     if (auto e = n.get("envelope")) tone.envelope = read_envelope(*e);
-    tone.volume = number_or(n, "volume", 0, 2, tone.volume);
+    tone.volume = n.number_or("volume", 0, 2, tone.volume);
     if (auto v = n.get("vibrato")) {
         v->object({"rate", "depth"});
         tone.vibrato_rate = (*v)["rate"].number(0, 50);
@@ -242,10 +136,7 @@ void read_tone(const Node& n, Tone& tone) {
 
 bool read_sweep(const Node& n) {
     auto s = n.get("sweep");
-    if (!s) return true;
-    if (s->text() == "exp") return true;
-    if (s->text() == "linear") return false;
-    s->fail("unknown sweep \"" + s->text() + "\" (exp or linear)");
+    return !s || s->word<bool>({{"exp", true}, {"linear", false}});
 }
 
 struct Voice {
@@ -520,8 +411,8 @@ private:
 
 SoundRecipe::SoundRecipe(const Node& root, const std::string& name) {
     root.object({"type", "volume", "tail", "voices"});
-    volume_ = number_or(root, "volume", 0, 4, 1);
-    double tail = number_or(root, "tail", 0, 10, 0);
+    volume_ = root.number_or("volume", 0, 4, 1);
+    double tail = root.number_or("tail", 0, 10, 0);
     Node voices_node = root["voices"];
     voices_node.array(1);
 
@@ -538,7 +429,7 @@ SoundRecipe::SoundRecipe(const Node& root, const std::string& name) {
         read_tone(vn, tones[i]);
         Voice v;
         v.tone = &tones[i];
-        v.start = number_or(vn, "start", 0, kMaxClipSeconds, 0);
+        v.start = vn.number_or("start", 0, kMaxClipSeconds, 0);
         v.duration = vn["duration"].number(0.001, kMaxVoiceSeconds);
         if (tones[i].wave == Wave::Noise) {
             v.pitch = vn.has("pitch") ? read_curve(vn["pitch"], 1, kMaxNoiseRate) : Curve{{kMaxNoiseRate}};
@@ -546,7 +437,7 @@ SoundRecipe::SoundRecipe(const Node& root, const std::string& name) {
             v.pitch = read_curve(vn["pitch"], 1, kMaxTone);
         }
         v.pitch.exponential = read_sweep(vn);
-        v.pan = number_or(vn, "pan", -1, 1, 0);
+        v.pan = vn.number_or("pan", -1, 1, 0);
         stereo = stereo || v.pan != 0;
 
         int count = 1;
@@ -555,8 +446,8 @@ SoundRecipe::SoundRecipe(const Node& root, const std::string& name) {
             r->object({"count", "every", "fade", "pitch_step"});
             count = (*r)["count"].integer(1, 64);
             every = (*r)["every"].number(0.001, kMaxClipSeconds);
-            fade = number_or(*r, "fade", 0, 1, 1);
-            pitch_step = number_or(*r, "pitch_step", 0.25, 4, 1);
+            fade = r->number_or("fade", 0, 1, 1);
+            pitch_step = r->number_or("pitch_step", 0.25, 4, 1);
         }
         for (int k = 0; k < count; ++k) {
             Voice rep = v;
@@ -650,7 +541,7 @@ double read_notes(const Node& n, double at, std::vector<Note>& notes) {
             notes.push_back(std::move(note));
         }
     };
-    n.each(read_string);
+    n.one_or_many(read_string);
     return at;
 }
 
@@ -676,7 +567,7 @@ std::vector<Layer> read_instrument(const Node& n) {
         if (layer.pitch) layer.pitch->exponential = exp;
         layers.push_back(std::move(layer));
     };
-    n.each(read_layer);
+    n.one_or_many(read_layer);
     return layers;
 }
 
@@ -724,14 +615,14 @@ private:
 MusicRecipe::MusicRecipe(const Node& root, const std::string& name) : first_seed_(hash_name(name)) {
     root.object({"type", "tempo", "loop", "volume", "tail", "instruments", "tracks"});
     double tempo = root["tempo"].number(30, 300);
-    bool loop = loop_ = root.has("loop") && root["loop"].boolean();
-    volume_ = number_or(root, "volume", 0, 4, 1);
+    bool loop = loop_ = root.boolean_or("loop", false);
+    volume_ = root.number_or("volume", 0, 4, 1);
     if (loop && root.has("tail")) root["tail"].fail("a looping piece has no tail: what rings past its end wraps to its beginning");
-    double tail = number_or(root, "tail", 0, 10, 0);
+    double tail = root.number_or("tail", 0, 10, 0);
     const double seconds_per_whole = seconds_per_whole_ = 4 * 60 / tempo;
 
     Node inst_node = root["instruments"];
-    if (!inst_node.is_object() || inst_node.size() == 0) inst_node.fail("must be an object naming at least one instrument");
+    if (inst_node.object().size() == 0) inst_node.fail("is an empty object, expected one naming at least one instrument");
     auto& instruments = instruments_;
     for (const auto& [key, v] : inst_node.value().items()) instruments[key] = read_instrument(inst_node[key]);
 
@@ -746,15 +637,19 @@ MusicRecipe::MusicRecipe(const Node& root, const std::string& name) : first_seed
         tn.object({"instrument", "notes", "repeat", "volume", "pan", "gate", "echo"});
         Track t;
         auto inst = instruments.find(tn["instrument"].text());
-        if (inst == instruments.end()) tn["instrument"].fail("unknown instrument \"" + tn["instrument"].text() + "\"");
+        if (inst == instruments.end()) {
+            std::string names;
+            for (const auto& [key, layers] : instruments) names += (names.empty() ? "" : ", ") + key;
+            tn["instrument"].fail("is \"" + tn["instrument"].text() + "\", expected one of the instruments: " + names);
+        }
         t.instrument = &inst->second;
-        int repeat = tn.has("repeat") ? tn["repeat"].integer(1, 64) : 1;
+        int repeat = tn.integer_or("repeat", 1, 64, 1);
         double at = 0;
         for (int r = 0; r < repeat; ++r) at = read_notes(tn["notes"], at, t.notes);
         t.length = at;
-        t.volume = number_or(tn, "volume", 0, 2, 1);
-        t.pan = number_or(tn, "pan", -1, 1, 0);
-        t.gate = number_or(tn, "gate", 0.05, 1, 0.9);
+        t.volume = tn.number_or("volume", 0, 2, 1);
+        t.pan = tn.number_or("pan", -1, 1, 0);
+        t.gate = tn.number_or("gate", 0.05, 1, 0.9);
         if (auto e = tn.get("echo")) {
             e->object({"delay", "feedback"});
             t.echo_delay = read_length((*e)["delay"].text(), (*e)["delay"], (*e)["delay"].text()) * seconds_per_whole;
@@ -823,12 +718,11 @@ std::vector<int16_t> MusicRecipe::render() const {
 }  // namespace
 
 std::unique_ptr<const ClipRecipe> read_recipe(const json& recipe, const fs::path& file, const std::string& name) {
-    Node root(recipe, "", file);
-    if (!root.is_object()) root.fail("a recipe must be a JSON object");
-    const std::string& type = root["type"].text();
-    if (type == "sound") return std::make_unique<SoundRecipe>(root, name);
-    if (type == "music") return std::make_unique<MusicRecipe>(root, name);
-    root["type"].fail("unknown type \"" + type + "\" (sound or music)");
+    const Node root(recipe, file);
+    enum class Type { Sound, Music };
+    if (root.object()["type"].word<Type>({{"sound", Type::Sound}, {"music", Type::Music}}) == Type::Sound)
+        return std::make_unique<SoundRecipe>(root, name);
+    return std::make_unique<MusicRecipe>(root, name);
 }
 
 AudioClip synthesise_recipe(const json& recipe, const fs::path& file, std::string name) {

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/frame/draw.h"
+#include "platform/frame/pacing.h"
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -68,7 +69,7 @@ int run_headless(const RunOptions& o, std::string* error) {
 class WindowLoop {
 public:
     WindowLoop(const RunOptions& o, std::unique_ptr<Window> window)
-        : o_(o), window_(std::move(window)), last_(Window::clock_seconds()) {}
+        : o_(o), window_(std::move(window)), last_(Window::clock_seconds()), pacer_(window_->refresh_hz()) {}
 
     // The ticks due since the last frame, then the picture. False once the run is over.
     bool frame() {
@@ -100,10 +101,15 @@ public:
         if (ran_ == kMaxTicksPerFrame) acc_ = 0;  // fallen behind: let the rest go
         if (over()) return false;
         draw_scene(window_->renderer(), static_cast<float>(acc_ / kTickSeconds));
+        rest_ = pacer_.after_present(Window::clock_seconds(), window_->last_present_seconds());
         return true;
     }
 
-    bool ran_no_tick() const { return ran_ == 0; }
+    // What the loop sleeps before the next frame, where it may block (not in a browser, which
+    // calls each frame at its display's rate): the rest of the display's frame when presents
+    // do not wait for it; else a millisecond after a frame that ran no tick, so a display faster
+    // than the ticks does not redraw the same tick over and over.
+    double rest() const { return pacer_.vsync_honoured() ? (ran_ == 0 ? 0.001 : 0) : rest_; }
 
     RunEnd finish() {
         RunEnd end{code_, error_, nullptr};
@@ -127,6 +133,8 @@ private:
     double acc_ = 0;
     long long ticks_ = 0;
     int ran_ = 0;
+    FramePacer pacer_;
+    double rest_ = 0;
     InputEvents pending_;  // gathered since the last tick; a frame may run no tick at all
     InputEvents ev_;       // the tick's; it trades buffers with pending, so neither reallocates
     int code_ = RunOk;
@@ -141,8 +149,7 @@ RunEnd run_window(const RunOptions& o) {
     auto window = open_window(o);
     if (!window) return {RunFailed, "could not open a window", nullptr};
     WindowLoop loop(o, std::move(window));
-    while (loop.frame())
-        if (loop.ran_no_tick()) Window::sleep_seconds(0.001);
+    while (loop.frame()) Window::sleep_seconds(loop.rest());
     return loop.finish();
 }
 

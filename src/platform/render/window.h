@@ -27,6 +27,10 @@ public:
     virtual void poll(InputEvents& out) = 0;
     virtual void toggle_fullscreen() = 0;
     virtual Vec2 size() const = 0;
+    // The refresh rate of the display the window is on, in Hz; 0 when the system does not say.
+    virtual double refresh_hz() const = 0;
+    // How long the last frame's present took, in seconds (0 before the first).
+    virtual double last_present_seconds() const = 0;
 
     // The backend's monotonic clock, in seconds, and a sleep on it: the frame loop's own time.
     static double clock_seconds();

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_font_files.h"
 
+#include <optional>
 #include <string>
 
 #include <SDL2/SDL.h>
@@ -22,24 +23,30 @@ bool readable(const std::filesystem::path& file) {
     return true;
 }
 
-std::filesystem::path choose(const nlohmann::json& setting, const std::filesystem::path& setting_file,
-                             const std::filesystem::path& assets_dir, const char* key,
+std::filesystem::path choose(const ContentNode& setting, const std::filesystem::path& assets_dir, const char* key,
                              const char* debian_name) {
-    const std::string pointer = std::string("/") + key;
-    if (setting.contains(key)) {
-        const auto& value = setting[key];
-        if (!value.is_string() || value.get<std::string>().empty())
-            throw ContentError(setting_file, pointer, "must be the path of a font file");
-        std::filesystem::path file = value.get<std::string>();
+    if (setting.has(key)) {
+        std::filesystem::path file = setting.nonempty_text(key);
         if (file.is_relative()) file = assets_dir / file;
-        if (!readable(file)) throw ContentError(setting_file, pointer, "font file not found: " + file.string());
+        if (!readable(file)) setting.fail(key, "names the font file " + file.string() + ", which cannot be read");
         return file;
     }
     std::filesystem::path file = kDebianFonts / debian_name;
-    if (!readable(file))
-        throw ContentError(setting_file, pointer,
-                           "no font: " + file.string() + " is missing and the setting names none");
+    if (!readable(file)) setting.fail(key, "is missing, and the font it stands in for, " + file.string() + ", is missing too");
     return file;
+}
+
+// The setting's text: through the guarded reader where it is a file of the file system, through
+// SDL where it is not (on a phone the assets live inside the package); none at all is no setting.
+std::optional<std::string> setting_text(const std::filesystem::path& setting_file) {
+    std::error_code ec;
+    if (std::filesystem::exists(setting_file, ec)) return read_content_file(setting_file);
+    std::size_t size = 0;
+    void* data = SDL_LoadFile(setting_file.string().c_str(), &size);
+    if (!data) return std::nullopt;
+    std::string text(static_cast<const char*>(data), size);
+    SDL_free(data);
+    return text;
 }
 
 }  // namespace
@@ -47,16 +54,10 @@ std::filesystem::path choose(const nlohmann::json& setting, const std::filesyste
 FontFiles locate_fonts(const std::filesystem::path& assets_dir) {
     const std::filesystem::path setting_file = assets_dir / "fonts.json";
     nlohmann::json setting = nlohmann::json::object();
-    std::size_t size = 0;
-    if (void* data = SDL_LoadFile(setting_file.string().c_str(), &size)) {
-        const std::string text(static_cast<const char*>(data), size);
-        SDL_free(data);
-        setting = parse_content_json(text, setting_file);
-        if (!setting.is_object())
-            throw ContentError(setting_file, "", "must be an object with \"regular\" and \"bold\"");
-    }
-    return FontFiles{choose(setting, setting_file, assets_dir, "regular", "DejaVuSans.ttf"),
-                     choose(setting, setting_file, assets_dir, "bold", "DejaVuSans-Bold.ttf")};
+    if (auto text = setting_text(setting_file)) setting = parse_content_json(*text, setting_file);
+    const ContentNode root(setting, setting_file);
+    root.object({"regular", "bold"});
+    return FontFiles{choose(root, assets_dir, "regular", "DejaVuSans.ttf"), choose(root, assets_dir, "bold", "DejaVuSans-Bold.ttf")};
 }
 
 }  // namespace lw::sdl

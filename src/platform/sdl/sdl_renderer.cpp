@@ -21,6 +21,12 @@ Uint8 channel(float v) { return v > 0 ? Uint8(std::lround(std::min(v, 1.f) * 255
 
 SDL_Color to_sdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
+void warn_once(bool& warned, const std::string& message) {
+    if (warned) return;
+    warned = true;
+    Log::warning(message);
+}
+
 bool finite(Rect r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
 }
@@ -72,6 +78,12 @@ SdlRenderer::SdlRenderer(SurfacePtr image, RendererPtr renderer, const std::file
       glyphs_(renderer_.get(), assets_dir, sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend),
       own_turn_(sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend && turn_matches_sdl()) {}
 
+void SdlRenderer::present_to(SDL_Window* window) {
+    shown_in_ = window;
+    // Copied over what the window held, not blended into it.
+    if (image_) SDL_SetSurfaceBlendMode(image_.get(), SDL_BLENDMODE_NONE);
+}
+
 Vec2 SdlRenderer::output_size() const {
     if (image_) return {float(image_->w), float(image_->h)};
     int w = 0, h = 0;
@@ -111,15 +123,30 @@ void SdlRenderer::begin_frame(Color clear) {
 void SdlRenderer::end_frame() {
     if (!in_frame_) return;
     in_frame_ = false;
+    // The present is timed on its own, after the frame's queued drawing is done: what it takes
+    // then is the wait for the display, if the driver waits, and the copy.
+    Uint64 start = 0;
     if (image_) {
         SDL_RenderFlush(renderer_.get());
+        if (shown_in_) {
+            start = SDL_GetPerformanceCounter();
+            SDL_Surface* window = SDL_GetWindowSurface(shown_in_);
+            if (!window || SDL_BlitSurface(image_.get(), nullptr, window, nullptr) != 0 ||
+                SDL_UpdateWindowSurface(shown_in_) != 0)
+                warn_once(present_failed_, std::string("cannot show the frame in the window: ") + SDL_GetError());
+        }
     } else {
         if (frame_) {
             SDL_SetRenderTarget(renderer_.get(), nullptr);
             SDL_RenderCopy(renderer_.get(), frame_.get(), nullptr, nullptr);
         }
+        SDL_RenderFlush(renderer_.get());
+        start = SDL_GetPerformanceCounter();
         SDL_RenderPresent(renderer_.get());
     }
+    if (start)
+        present_seconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
     has_frame_ = image_ || frame_;
 }
 

@@ -39,6 +39,11 @@ public:
     // Whether whole sprites go through our own blender.
     bool own_blend() const { return sprites_.offscreen() == SpriteCache::Offscreen::OwnBlend; }
     bool own_turn() const { return own_turn_; }
+    // How long the last present to the window took (what tells whether it waits for vsync).
+    double last_present_seconds() const { return present_seconds_; }
+    // An offscreen renderer whose finished frames are shown in window: each is copied into the
+    // window's surface, for a window drawn in software (see Window::open).
+    void present_to(SDL_Window* window);
 
 private:
     GlyphCache::Face text_face(const TextStyle& style);
@@ -59,6 +64,9 @@ private:
     TexturePtr frame_;
     bool in_frame_ = false;
     bool has_frame_ = false;
+    double present_seconds_ = 0;
+    SDL_Window* shown_in_ = nullptr;
+    bool present_failed_ = false;
     SpriteCache sprites_;
     GlyphCache glyphs_;
     // Turned sprites are made by our own turn where it gives SDL's pixels; turned_ holds the last.

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -45,10 +47,41 @@ const char* key_name(const SDL_Keysym& key) {
     }
 }
 
+// Whether the GL behind an accelerated renderer is a rasteriser running on the processor (a
+// machine without a GPU driver, a virtual display): drawing through it costs more than our own
+// software drawing, by far, as every sprite goes through an emulated GPU.
+bool software_gl(SDL_Renderer* renderer) {
+#ifdef __EMSCRIPTEN__
+    (void)renderer;
+    return false;
+#else
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0 ||
+        !SDL_GL_GetCurrentContext())
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string gl = reinterpret_cast<const char*>(name);
+    Log::info("GL renderer: " + gl);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (gl.find(soft) != std::string::npos) return true;
+    return false;
+#endif
+}
+
 class SdlWindow final : public Window {
 public:
     SdlWindow(std::unique_ptr<VideoSubsystem> video, WindowPtr window, std::unique_ptr<SdlRenderer> renderer)
         : video_(std::move(video)), window_(std::move(window)), renderer_(std::move(renderer)) {}
+    // A window drawn in software: each frame is drawn into an image of the window's size by the
+    // offscreen drawing, then copied to the window's surface.
+    SdlWindow(std::unique_ptr<VideoSubsystem> video, WindowPtr window, std::filesystem::path assets_dir)
+        : video_(std::move(video)), window_(std::move(window)), assets_dir_(std::move(assets_dir)) {
+        fit_software_image();
+    }
 
     Renderer& renderer() override { return *renderer_; }
 
@@ -58,6 +91,15 @@ public:
         return {float(w), float(h)};
     }
 
+    double refresh_hz() const override {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_.get());
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+        return mode.refresh_rate;
+    }
+
+    double last_present_seconds() const override { return renderer_->last_present_seconds(); }
+
     void toggle_fullscreen() override {
         const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
         // Desktop full screen keeps the display mode, so switching is instant and windows survive.
@@ -66,6 +108,7 @@ public:
     }
 
     void poll(InputEvents& out) override {
+        if (!assets_dir_.empty()) fit_software_image();
         // Events come in window units; the game draws and hit-tests in the renderer's pixels,
         // which a high-density screen has more of.
         const Vec2 window = size(), pixels = renderer_->output_size();
@@ -96,6 +139,18 @@ public:
     }
 
 private:
+    // A window drawn in software draws into an image as large as the window: made anew when the
+    // window's size changed (its rasters are kept by drawn size, so they would be made anew anyway).
+    void fit_software_image() {
+        // The surface has the window's size in pixels (and is made anew by SDL when it changed).
+        const SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        const int w = std::max(surface ? surface->w : 1, 1), h = std::max(surface ? surface->h : 1, 1);
+        if (renderer_ && renderer_->output_size().x == float(w) && renderer_->output_size().y == float(h)) return;
+        renderer_.reset();
+        renderer_ = make_offscreen(assets_dir_, w, h, true);
+        renderer_->present_to(window_.get());
+    }
+
     void key(const SDL_KeyboardEvent& e, InputEvents& out) {
         if (e.repeat) return;
         const char* name = key_name(e.keysym);
@@ -133,6 +188,7 @@ private:
     std::unique_ptr<VideoSubsystem> video_;
     WindowPtr window_;
     std::unique_ptr<SdlRenderer> renderer_;
+    std::filesystem::path assets_dir_;  // set for a window drawn in software
     std::optional<SDL_FingerID> finger_;
     Vec2 to_pixels_{1, 1};
 };
@@ -173,10 +229,22 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& assets_dir, st
     }
     sdl::RendererPtr renderer(
         SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) {
-        Log::warning(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) Log::warning(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+#ifndef __EMSCRIPTEN__
+    // Without a real GPU the window is drawn by the offscreen drawing and copied to the window's
+    // surface, straight to the display's own buffer rather than through a GL texture.
+    if (!renderer || sdl::software_gl(renderer.get())) {
+        renderer.reset();
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(window.get())) {
+            Log::info("Drawing the window in software");
+            return std::make_unique<sdl::SdlWindow>(std::move(video), std::move(window), assets_dir);
+        }
+        Log::warning(std::string("no window surface to draw into: ") + SDL_GetError());
     }
+#endif
+    if (!renderer)
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
         Log::error(std::string("cannot create a renderer: ") + SDL_GetError());
         return nullptr;

@@ -1,16 +1,20 @@
 #include "platform/store/settings.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <limits>
@@ -26,6 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "settings.sqlite";
+constexpr const char* kLockName = "settings.lock";
 
 #ifdef __EMSCRIPTEN__
 // A browser keeps the save folder in memory and copies it to its own storage file by file after
@@ -69,6 +74,7 @@ struct Store {
     sqlite3_stmt* clear = nullptr;
     sqlite3_stmt* list = nullptr;
     fs::path file;
+    int lock = -1;  // the save folder's lock file, held while the store is open
 };
 
 Store g_store;
@@ -467,7 +473,7 @@ void step_write(sqlite3_stmt* st, Subject subject) {
 }
 
 template <class Bind>
-void put(std::string_view key, const char* type, Bind bind_value) {
+void put_unpersisted(std::string_view key, const char* type, Bind bind_value) {
     const auto subject = [key] { return quoted_key(key); };
     require_open(subject);
     sqlite3_stmt* st = g_store.put;
@@ -475,18 +481,82 @@ void put(std::string_view key, const char* type, Bind bind_value) {
     sqlite3_bind_text(st, 2, type, -1, SQLITE_STATIC);
     bind_value(st, 3);
     step_write(st, subject);
+}
+
+void put_int(std::string_view key, int value) {
+    put_unpersisted(key, "int", [value](sqlite3_stmt* st, int index) { sqlite3_bind_int64(st, index, value); });
+}
+
+void put_float(std::string_view key, float value) {
+    // SQLite turns a NaN into NULL, which the table refuses; say why instead.
+    if (std::isnan(value)) throw SettingsError("cannot store NaN under " + quoted_key(key));
+    put_unpersisted(key, "float",
+                    [value](sqlite3_stmt* st, int index) { sqlite3_bind_double(st, index, static_cast<double>(value)); });
+}
+
+// A test hook for the kill tool: with LASTWALL_TEST_HOLD_BOOKING_MS set, a booking of several
+// values announces itself on the log and waits that long after each of its writes before the
+// commit, so that kills can be placed inside it rather than hoping one lands there.
+int booking_hold_ms() {
+    const char* text = std::getenv("LASTWALL_TEST_HOLD_BOOKING_MS");
+    return text ? std::clamp(std::atoi(text), 0, 10000) : 0;
+}
+
+void write_batch(const Settings::Write* begin, const Settings::Write* end) {
+    const auto subject = [] { return std::string("a booking of several values"); };
+    require_open(subject);
+    int rc = run(g_store.db, "BEGIN IMMEDIATE", [](sqlite3_stmt*) {});
+    if (rc != SQLITE_OK) throw SettingsError(describe(rc, g_store.db, g_store.file, "starting to write " + subject()));
+    const int hold = end - begin > 1 ? booking_hold_ms() : 0;
+    if (hold > 0) Log::info("booking " + std::to_string(end - begin) + " values (held before its commit)");
+    try {
+        for (const Settings::Write* w = begin; w != end; ++w) {
+            if (const int* i = std::get_if<int>(&w->value))
+                put_int(w->key, *i);
+            else
+                put_float(w->key, std::get<float>(w->value));
+            if (hold > 0) usleep(static_cast<useconds_t>(hold) * 1000);
+        }
+    } catch (...) {
+        run(g_store.db, "ROLLBACK", [](sqlite3_stmt*) {});
+        throw;
+    }
+    rc = run(g_store.db, "COMMIT", [](sqlite3_stmt*) {});
+    if (rc != SQLITE_OK) {
+        run(g_store.db, "ROLLBACK", [](sqlite3_stmt*) {});
+        throw SettingsError(describe(rc, g_store.db, g_store.file, "committing " + subject()));
+    }
     persist();
 }
 
-}  // namespace
+// One game per save: two copies on one folder would each book against values the other has
+// already changed (a stake in one, a purchase in the other). flock is tied to the open file, so
+// the kernel lets go of it however the process ends, a kill included: a crash never leaves the
+// save locked. A browser has no such lock; the page guards its second tab itself.
+int lock_folder(const fs::path& dir) {
+#ifdef __EMSCRIPTEN__
+    (void)dir;
+    return -1;
+#else
+    const fs::path lock_file = dir / kLockName;
+    const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        throw SettingsError("cannot lock the save folder " + dir.string() + ": its lock file " + lock_file.string() +
+                            " cannot be opened (" + std::strerror(errno) + ")");
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw SaveInUse("the save folder " + dir.string() +
+                            " is in use by another copy of the game; close that one first, or give this one "
+                            "another folder with --save-dir");
+        throw SettingsError("cannot lock the save folder " + dir.string() + " (" + std::strerror(error) + ")");
+    }
+    return fd;
+#endif
+}
 
-void Settings::open(const fs::path& dir) {
-    close();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) throw SettingsError("cannot create the save folder " + dir.string() + ": " + ec.message());
-    const fs::path file = dir / kFileName;
-
+void open_locked(const fs::path& file) {
     sqlite3* db = nullptr;
     try {
         db = attempt(file);
@@ -503,24 +573,38 @@ void Settings::open(const fs::path& dir) {
 
     g_store.db = db;
     g_store.file = file;
+    g_store.get = prepare(db, file, "SELECT type, value FROM settings WHERE key = ?1");
+    g_store.put = prepare(db, file,
+                          "INSERT INTO settings(key, type, value) VALUES (?1, ?2, ?3) "
+                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    g_store.clear = prepare(db, file, "DELETE FROM settings");
+    g_store.list = prepare(db, file, "SELECT key, type, value FROM settings ORDER BY key");
+    persist();  // a new store, or a damaged one moved aside
+}
+
+}  // namespace
+
+void Settings::open(const fs::path& dir, const std::function<void()>& once_locked) {
+    close();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) throw SettingsError("cannot create the save folder " + dir.string() + ": " + ec.message());
+    const fs::path file = dir / kFileName;
+    g_store.lock = lock_folder(dir);
     try {
-        g_store.get = prepare(db, file, "SELECT type, value FROM settings WHERE key = ?1");
-        g_store.put = prepare(db, file,
-                              "INSERT INTO settings(key, type, value) VALUES (?1, ?2, ?3) "
-                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-        g_store.clear = prepare(db, file, "DELETE FROM settings");
-        g_store.list = prepare(db, file, "SELECT key, type, value FROM settings ORDER BY key");
+        if (once_locked) once_locked();
+        open_locked(file);
     } catch (...) {
         close();
         throw;
     }
-    persist();  // a new store, or a damaged one moved aside
 }
 
 void Settings::close() {
     for (sqlite3_stmt* st : {g_store.get, g_store.put, g_store.clear, g_store.list}) sqlite3_finalize(st);
     // Closing the last connection folds the log into the main file and removes -wal and -shm.
     sqlite3_close(g_store.db);
+    if (g_store.lock >= 0) ::close(g_store.lock);
     g_store = Store{};
 }
 
@@ -556,33 +640,18 @@ bool Settings::has_key(std::string_view key) {
 }
 
 void Settings::set_int(std::string_view key, int value) {
-    put(key, "int", [value](sqlite3_stmt* st, int index) { sqlite3_bind_int64(st, index, value); });
-}
-
-void Settings::set_ints(std::initializer_list<std::pair<std::string_view, int>> values) {
-    const auto subject = [] { return std::string("a set of values"); };
-    require_open(subject);
-    int rc = run(g_store.db, "BEGIN IMMEDIATE", [](sqlite3_stmt*) {});
-    if (rc != SQLITE_OK) throw SettingsError(describe(rc, g_store.db, g_store.file, "starting to write " + subject()));
-    try {
-        for (const auto& [key, value] : values) set_int(key, value);
-    } catch (...) {
-        run(g_store.db, "ROLLBACK", [](sqlite3_stmt*) {});
-        throw;
-    }
-    rc = run(g_store.db, "COMMIT", [](sqlite3_stmt*) {});
-    if (rc != SQLITE_OK) {
-        run(g_store.db, "ROLLBACK", [](sqlite3_stmt*) {});
-        throw SettingsError(describe(rc, g_store.db, g_store.file, "committing " + subject()));
-    }
+    put_int(key, value);
+    persist();
 }
 
 void Settings::set_float(std::string_view key, float value) {
-    // SQLite turns a NaN into NULL, which the table refuses; say why instead.
-    if (std::isnan(value)) throw SettingsError("cannot store NaN under " + quoted_key(key));
-    put(key, "float",
-        [value](sqlite3_stmt* st, int index) { sqlite3_bind_double(st, index, static_cast<double>(value)); });
+    put_float(key, value);
+    persist();
 }
+
+void Settings::write(std::initializer_list<Write> writes) { write_batch(writes.begin(), writes.end()); }
+
+void Settings::write(const std::vector<Write>& writes) { write_batch(writes.data(), writes.data() + writes.size()); }
 
 void Settings::delete_all() {
     const auto subject = [] { return std::string("the deletion of every setting"); };

@@ -5,11 +5,13 @@
 // something other than our table; a store that is merely busy, locked, unwritable or on a full
 // disk is left exactly as it is and reported with a SettingsError.
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <initializer_list>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace lw {
@@ -18,13 +20,23 @@ struct SettingsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Another copy of the game holds the save folder: nothing of this run may touch it.
+struct SaveInUse : SettingsError {
+    using SettingsError::SettingsError;
+};
+
 class Settings {
 public:
-    // Opens <dir>/settings.sqlite, creating the folder and the file. A damaged or foreign file is
+    // Opens <dir>/settings.sqlite, creating the folder and the file. The folder is first locked
+    // for this process (an advisory lock on <dir>/settings.lock, held until close() or the end of
+    // the process, however it ends): a folder another copy of the game holds throws SaveInUse
+    // before anything is written. A damaged or foreign file is
     // moved aside to settings.sqlite.corrupt-YYYYMMDD-HHMMSS (its -wal, -shm and -journal files
     // alongside) with a warning, and a fresh store is created. Throws SettingsError, naming the
-    // file and what is wrong, for every other failure.
-    static void open(const std::filesystem::path& dir);
+    // file and what is wrong, for every other failure. once_locked, when given, runs with the
+    // folder locked and before the store is opened (--reset-save moves the old save aside there);
+    // what it throws leaves the folder unlocked and the store closed.
+    static void open(const std::filesystem::path& dir, const std::function<void()>& once_locked = {});
     static void close();
     static bool is_open();
     static std::filesystem::path file();  // the open store; empty when closed
@@ -36,9 +48,16 @@ public:
     // Writes throw SettingsError when the store is closed or the write fails (disk full, I/O).
     static void set_int(std::string_view key, int value);
     static void set_float(std::string_view key, float value);  // stored as the float's exact value
-    // Several ints in one commit: after a crash or a kill either all of them are stored or none,
-    // for changes that only make sense together (a purchase's price and what it bought).
-    static void set_ints(std::initializer_list<std::pair<std::string_view, int>> values);
+    // One value of a booking: an int or a float under its key.
+    struct Write {
+        std::string key;
+        std::variant<int, float> value;
+    };
+    // Several values in one commit: after a crash, a kill or a full disk either all of them are
+    // stored or none, for changes the player sees as one event (a victory's stars, next level and
+    // reward; a purchase's price and what it bought; the two volumes of the options).
+    static void write(std::initializer_list<Write> writes);
+    static void write(const std::vector<Write>& writes);
     static void delete_all();
 
     // The game's explicit flush. Every write is already durable; this folds the write-ahead log

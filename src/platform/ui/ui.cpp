@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -36,6 +37,13 @@ BackState& B() {
 bool still_open(const BackEntry& e) {
     const Object* o = e.popup.get();
     return o && o->active_in_hierarchy() && !o->is_destroyed();
+}
+
+bool on_overlay(const BackEntry& e) {
+    const Object* o = e.popup.get();
+    while (o && o->parent()) o = o->parent();
+    const Canvas* c = o ? o->get<Canvas>() : nullptr;
+    return c && c->overlay;
 }
 
 struct Frame {
@@ -207,7 +215,13 @@ void UISystem::install() {
     BackKey::reset();
     Engine::systems().ui_events = [] {
         route_pointer();
-        if (Input::key_down("Escape")) BackKey::press();
+        const bool back = Input::key_down("Escape");
+        if (BackKey::overlay_open()) {
+            if (back) BackKey::press();
+            Input::swallow_keys();
+        } else if (back) {
+            BackKey::press();
+        }
     };
 }
 
@@ -234,9 +248,22 @@ void BackKey::set_screen_back(Object* owner, std::function<void()> back) {
     B().screen_back = std::move(back);
 }
 
+bool BackKey::overlay_open() {
+    for (const BackEntry& e : B().open)
+        if (still_open(e) && on_overlay(e)) return true;
+    return false;
+}
+
 void BackKey::press() {
     auto& s = B();
     while (!s.open.empty() && !still_open(s.open.back())) s.open.pop_back();
+    // An overlay is on top of whatever opened after it: it goes to the back of the list first.
+    const auto overlay = std::find_if(s.open.rbegin(), s.open.rend(), [](const BackEntry& e) { return still_open(e) && on_overlay(e); });
+    if (overlay != s.open.rend() && overlay != s.open.rbegin()) {
+        BackEntry top = std::move(*overlay);
+        s.open.erase(std::next(overlay).base());
+        s.open.push_back(std::move(top));
+    }
     if (!s.open.empty()) {
         if (!s.open.back().close) return;  // it has to be answered, not dismissed
         // Off the list before it runs: the close may open another popup.

@@ -112,12 +112,16 @@ private:
 //     BackKey::opened(popup, [h = Handle<Thing>(this)] { if (h) h->close(); });
 // and leaves by itself once it is hidden or destroyed (or at once through closed()). The last one
 // opened is on top. One opened with no close action (a result that must be taken) cannot be
-// closed, and the back key does nothing while it is on top.
+// closed, and the back key does nothing while it is on top. A popup on an overlay canvas (an
+// advert) is above every other, whenever it opened, and takes every key while it is open: the
+// back key does what its close does, and no other key reaches the game.
 class BackKey {
 public:
     static void opened(Object* popup, std::function<void()> close);
     static void closed(Object* popup);
     static bool is_open(const Object* popup);
+    // A popup of an overlay canvas is open.
+    static bool overlay_open();
     // What the back key does while no popup is open, for as long as owner (a screen's manager)
     // lives.
     static void set_screen_back(Object* owner, std::function<void()> back);

@@ -400,13 +400,13 @@ TEST(AnimationFiles, BrokenClipNamesTheFileThePointerAndTheFault) {
     const Case cases[] = {
         {R"({"default": "a", "states": {"a": {"length": 1})", "", "not valid JSON"},
         {R"([])", "", "expected an object"},
-        {R"({"default": "a"})", "/states", "named states"},
-        {R"({"default": "a", "states": {"a": {}}})", "/states/a/length", "positive number"},
-        {R"({"default": "a", "states": {"a": {"length": 0}}})", "/states/a/length", "positive number"},
+        {R"({"default": "a"})", "/states", "is missing"},
+        {R"({"default": "a", "states": {"a": {}}})", "/states/a/length", "is missing, expected a number from 0 to 600"},
+        {R"({"default": "a", "states": {"a": {"length": 0}}})", "/states/a/length", "is 0, expected a number of seconds more than 0"},
         {R"({"default": "a", "states": {"a": {"length": 1, "loop": "yes"}}})", "/states/a/loop", "true or false"},
         {R"({"default": "a", "states": {"a": {"length": 1, "realtime": 1}}})", "/states/a/realtime", "true or false"},
         {R"({"default": "a", "states": {"a": {"length": 1, "next": "b"}}})", "/states/a/next", "no state named \"b\""},
-        {R"({"default": "a", "states": {"a": {"length": 1, "offset": [[0, 1]]}}})", "/states/a/offset/0", "expected [t, 2 numbers]"},
+        {R"({"default": "a", "states": {"a": {"length": 1, "offset": [[0, 1]]}}})", "/states/a/offset/0", "expected a keyframe [t, 2 numbers]"},
         {R"({"default": "a", "states": {"a": {"length": 1, "scale": [[0.5, 1, 1], [0.2, 1, 1]]}}})", "/states/a/scale/1/0",
          "backwards"},
         {R"({"default": "a", "states": {"a": {"length": 1, "color": [[0, 1, 1, "x", 1]]}}})", "/states/a/color/0/3",
@@ -431,7 +431,7 @@ TEST(AnimationFiles, BrokenClipNamesTheFileThePointerAndTheFault) {
          "expected -100 to 100"},
         {R"({"default": "a", "states": {"a": {"length": 1, "color": [[0, 1, 1, 2, 1]]}}})", "/states/a/color/0/3",
          "expected 0 to 1"},
-        {R"({"states": {"a": {"length": 1}}})", "/default", "default state"},
+        {R"({"states": {"a": {"length": 1}}})", "/default", "is missing"},
         {R"({"default": "b", "states": {"a": {"length": 1}}})", "/default", "no state named \"b\""},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "platform/content/content_json.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,6 +94,90 @@ TEST_F(ContentJson, ANumberTooLargeForADoubleNamesItsPlace) {
     }
     // Large but finite numbers still read as numbers: range is each reader's own check.
     EXPECT_EQ(load_content_json(write("big.json", "[1e308, 18446744073709551615]")).at(0).get<double>(), 1e308);
+}
+
+TEST_F(ContentJson, ASyntaxErrorSaysLineAndColumnInOurWords) {
+    struct Case {
+        const char* text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"{\"waves\": [1,\n  2,\n  x]}", "not valid JSON at line 3, column 3: unexpected \"x\""},
+        {"{\"waves\": [1,", "not valid JSON at line 1, column 14: the text ends too early"},
+        {"", "not valid JSON at line 1, column 1: the text ends too early"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parse_content_json(c.text, "level.json");
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.fault, c.fault);
+            EXPECT_EQ(e.pointer, "");
+        }
+    }
+}
+
+// A reader that waits on a pipe hangs start-up for ever; one that reads a device grows without
+// end. Only a regular file is read, and only up to the cap.
+TEST_F(ContentJson, OnlyARegularFileWithinTheCapIsRead) {
+    const fs::path fifo = dir / "world0.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir / "folder.json");
+    struct Case {
+        fs::path file;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {fifo, "is a named pipe (FIFO), not a regular file"},
+        {"/dev/zero", "is a character device, not a regular file"},
+        {dir / "folder.json", "is a folder, not a regular file"},
+        {dir / "absent.json", "cannot be read: there is no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        try {
+            load_content_json(c.file);
+            ADD_FAILURE() << "read";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file, c.file);
+            EXPECT_EQ(e.fault, c.fault);
+        }
+        EXPECT_EQ(file_refusal(c.file), c.fault) << "the guard alone, for files read by other means";
+        EXPECT_THROW(check_readable_file(c.file), ContentError);
+    }
+
+    // The cap, at its edge: a byte more than it is refused before any is read.
+    const fs::path file = write("small.json", "[1, 2, 3]");
+    EXPECT_EQ(read_content_file(file, 9), "[1, 2, 3]");
+    EXPECT_EQ(file_refusal(file, 9), std::nullopt);
+    try {
+        read_content_file(file, 8);
+        ADD_FAILURE() << "read past the cap";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.fault, "is 9 bytes, more than the 8 bytes a file of the game may hold");
+    }
+    // The game's own cap, on a file that takes no room on the disk.
+    const fs::path huge = write("huge.json", "");
+    fs::resize_file(huge, kMaxReadFileBytes + 1);
+    EXPECT_EQ(file_refusal(huge), "is " + std::to_string(kMaxReadFileBytes + 1) + " bytes, more than the 16 MB a file of the game may hold");
+    EXPECT_THROW(load_content_json(huge), ContentError);
+}
+
+TEST_F(ContentJson, AFolderListsEveryFileOfItsKindIncludingOnesThatAreNotRegular) {
+    write("b.json", "1");
+    fs::create_directories(dir / "sub");
+    write("sub/a.json", "1");
+    write("notes.txt", "");
+    ASSERT_EQ(::mkfifo((dir / "c.json").c_str(), 0600), 0);
+    EXPECT_EQ(content_files_in(dir, ".json", "the folder"),
+              (std::vector<fs::path>{dir / "b.json", dir / "c.json", dir / "sub/a.json"}));
+    try {
+        content_files_in(dir / "none", ".json", "the animation folder");
+        ADD_FAILURE();
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.fault, "the animation folder is missing");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,6 +170,49 @@ TEST_F(OffscreenWindow, ScreenshotIsTheLastPresentedFrame) {
     SDL_FreeSurface(pixels);
     SDL_FreeSurface(shot);
     std::filesystem::remove(file);
+}
+
+// Without a GPU (as on this driver) the window is drawn in software: each presented frame is in
+// the window's own surface, and the drawing follows the window's size.
+TEST_F(OffscreenWindow, ASoftwareWindowShowsEachFrameAndFollowsItsSize) {
+    SDL_Window* shown = nullptr;
+    for (Uint32 id = 1; id < 1000 && !shown; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w && SDL_GetWindowTitle(w) == std::string("test")) shown = w;
+    ASSERT_NE(shown, nullptr);
+    if (SDL_GetRenderer(shown)) GTEST_SKIP() << "this SDL draws the window through a GPU renderer";
+    const auto frame = [&](Color clear) {
+        InputEvents events;
+        window->poll(events);
+        Renderer& r = window->renderer();
+        r.begin_frame(clear);
+        r.draw_rect({0, 0, 20, 20}, Color{1, 0, 0, 1});
+        r.end_frame();
+        SDL_Surface* surface = SDL_GetWindowSurface(shown);
+        EXPECT_NE(surface, nullptr);
+        return surface;
+    };
+    const auto pixel = [](SDL_Surface* s, int x, int y) {
+        Uint32 p = 0;
+        {
+            const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+            std::memcpy(&p, row + x * s->format->BytesPerPixel, sizeof p);
+        }
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(p, s->format, &r, &g, &b);
+        return std::vector<int>{r, g, b};
+    };
+    SDL_Surface* s = frame(Color{0, 0, 1, 1});
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pixel(s, 10, 10), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(s, 100, 100), (std::vector<int>{0, 0, 255}));
+    EXPECT_GE(window->last_present_seconds(), 0);
+
+    SDL_SetWindowSize(shown, 400, 300);
+    s = frame(Color{0, 1, 0, 1});
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 400);
+    EXPECT_EQ(window->renderer().output_size(), (Vec2{float(s->w), float(s->h)}));
+    EXPECT_EQ(pixel(s, s->w - 5, s->h - 5), (std::vector<int>{0, 255, 0}));
 }
 
 }  // namespace

@@ -224,6 +224,69 @@ TEST_F(SettingsTest, WriteSurvivesKillRightAfterItReturned) {
     EXPECT_TRUE(moved_aside().empty());
 }
 
+TEST_F(SettingsTest, BookingStoresIntsAndFloatsTogether) {
+    Settings::open(dir);
+    Settings::write({{"ruby", 40}, {"voulum_music", 0.25f}, {"lv_0", 2}});
+    EXPECT_EQ(Settings::get_int("ruby"), 40);
+    EXPECT_EQ(Settings::get_float("voulum_music"), 0.25f);
+    EXPECT_EQ(Settings::get_int("lv_0"), 2);
+}
+
+TEST_F(SettingsTest, BookingWithAFailingWriteStoresNothing) {
+    Settings::open(dir);
+    Settings::write({{"ruby", 40}, {"voulum_music", 0.5f}});
+    EXPECT_THROW(Settings::write({{"ruby", 90}, {"voulum_music", NAN}, {"lv_0", 3}}), SettingsError);
+    EXPECT_EQ(Settings::get_int("ruby"), 40);
+    EXPECT_EQ(Settings::get_float("voulum_music"), 0.5f);
+    EXPECT_FALSE(Settings::has_key("lv_0"));
+    // The store is usable after the rollback.
+    Settings::write({{"ruby", 41}, {"lv_0", 1}});
+    EXPECT_EQ(Settings::get_int("ruby"), 41);
+}
+
+// A kill between the writes of a booking, placed there by the kill tool's hook (which holds the
+// booking open before its commit), leaves none of them; the booking committed leaves all of them.
+TEST_F(SettingsTest, KillInsideABookingLeavesNoneOfIt) {
+    for (const bool kill_inside : {true, false}) {
+        SCOPED_TRACE(kill_inside ? "killed inside" : "killed after the commit");
+        Settings::open(dir);
+        Settings::write({{"ruby", 10}, {"lv_0", 0}});
+        Settings::close();
+        int to_parent[2];
+        ASSERT_EQ(pipe(to_parent), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(to_parent[0]);
+            if (kill_inside) setenv("LASTWALL_TEST_HOLD_BOOKING_MS", "5000", 1);
+            try {
+                Settings::open(dir);
+                Log::set_sink([&](LogLevel, std::string_view text) {
+                    if (text.starts_with("booking ")) (void)!::write(to_parent[1], "b", 1);
+                });
+                Settings::write({{"lv_0", 1}, {"ruby", 25}});
+            } catch (...) {
+                _exit(2);
+            }
+            (void)!::write(to_parent[1], "c", 1);
+            pause();
+            _exit(3);
+        }
+        close(to_parent[1]);
+        char said = 0;
+        ASSERT_EQ(read(to_parent[0], &said, 1), 1);
+        EXPECT_EQ(said, kill_inside ? 'b' : 'c');
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(to_parent[0]);
+        Settings::open(dir);
+        EXPECT_EQ(Settings::get_int("ruby"), kill_inside ? 10 : 25);
+        EXPECT_EQ(Settings::get_int("lv_0"), kill_inside ? 0 : 1);
+        Settings::close();
+    }
+}
+
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path& file)> make;

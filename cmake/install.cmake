@@ -1,0 +1,52 @@
+# cmake --install build/release --prefix DIR: the game as a packager or a player installs it, by
+# GNUInstallDirs. The binary finds its content under the data folder of its own prefix
+# (cmake/build_info.cmake), so the prefix can be moved or copied whole.
+include(GNUInstallDirs)
+
+# The day of this version's release: in the metadata and the manual page, so that two builds of
+# one version are byte for byte the same.
+set(LASTWALL_RELEASE_DATE 2027-01-02)
+set(LASTWALL_ID games.lastwall.LastWall)
+set(packaging "${CMAKE_SOURCE_DIR}/packaging")
+set(generated "${CMAKE_BINARY_DIR}/generated")
+
+install(TARGETS lastwall RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(DIRECTORY assets/ DESTINATION "${CMAKE_INSTALL_DATADIR}/lastwall/assets" PATTERN "*.md" EXCLUDE)
+install(FILES "${packaging}/${LASTWALL_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+configure_file("${packaging}/${LASTWALL_ID}.metainfo.xml" "${generated}/${LASTWALL_ID}.metainfo.xml" @ONLY)
+install(FILES "${generated}/${LASTWALL_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+# The icon is drawn from the battle art (tools/art/icon.py); the pictures at the usual sizes are
+# rasterised from it at build time, where rsvg-convert (Debian: librsvg2-bin) is found.
+install(FILES "${packaging}/lastwall.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+find_program(LASTWALL_RSVG_CONVERT rsvg-convert)
+if(LASTWALL_RSVG_CONVERT)
+  set(icons)
+  foreach(size 16 22 24 32 48 64 128 256 512)
+    set(png "${generated}/icons/${size}x${size}/lastwall.png")
+    add_custom_command(OUTPUT "${png}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${generated}/icons/${size}x${size}"
+      COMMAND "${LASTWALL_RSVG_CONVERT}" -w ${size} -h ${size} -o "${png}" "${packaging}/lastwall.svg"
+      DEPENDS "${packaging}/lastwall.svg" VERBATIM)
+    list(APPEND icons "${png}")
+    install(FILES "${png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+  endforeach()
+  add_custom_target(lastwall_icons ALL DEPENDS ${icons})
+else()
+  message(WARNING "rsvg-convert not found (Debian: librsvg2-bin): only the scalable icon is installed")
+endif()
+
+# The manual page is written from the binary's own --help, so the two never disagree.
+set(man "${generated}/lastwall.6.gz")
+add_custom_command(OUTPUT "${man}"
+  COMMAND "${CMAKE_COMMAND}" -DGAME=$<TARGET_FILE:lastwall> -DTEMPLATE=${packaging}/lastwall.6.in
+          -DOUT=${generated}/lastwall.6 -DVERSION=${PROJECT_VERSION} -DDATE=${LASTWALL_RELEASE_DATE}
+          -P "${CMAKE_SOURCE_DIR}/cmake/man_page.cmake"
+  DEPENDS lastwall "${packaging}/lastwall.6.in" "${CMAKE_SOURCE_DIR}/cmake/man_page.cmake" VERBATIM)
+add_custom_target(lastwall_man ALL DEPENDS "${man}")
+install(FILES "${man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+
+add_test(NAME install.PlaysALevelFromAMovedPrefix
+         COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/install_test.sh" "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}")
+add_test(NAME install.BuildInfoNamesTheCommitOrUnknown
+         COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/build_info_test.sh" "${CMAKE_SOURCE_DIR}")

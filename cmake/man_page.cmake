@@ -1,0 +1,51 @@
+# cmake -DGAME=lastwall -DTEMPLATE=lastwall.6.in -DOUT=lastwall.6 -DVERSION=1.0.0 -DDATE=2027-01-02 -P man_page.cmake
+# Writes the manual page, OUT and OUT.gz: the template with its options section taken from the
+# game's --help, one tagged paragraph per option.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND "${GAME}" --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${GAME} --help failed (${rc})")
+endif()
+
+# roff: a backslash is \e, a minus is \-, and a line may not start with a dot or an apostrophe.
+function(roff text out)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+string(REPLACE ";" "\\;" help "${help}")
+string(REPLACE "\n" ";" lines "${help}")
+set(options "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^usage:" OR line STREQUAL "")
+    continue()
+  elseif(line MATCHES "^  -")
+    # "  --flag ARG    what it does", the text from the 25th column on: the flag in bold.
+    string(SUBSTRING "${line}" 2 22 flag)
+    string(STRIP "${flag}" flag)
+    string(SUBSTRING "${line}" 24 -1 what)
+    roff("${flag}" flag)
+    string(REGEX REPLACE "(\\\\-[^ ]+)" "\\\\fB\\1\\\\fR" flag "${flag}")
+    roff("${what}" what)
+    string(APPEND options ".TP\n${flag}\n${what}\n")
+  elseif(line MATCHES "^   +(.*)$")
+    roff("${CMAKE_MATCH_1}" what)
+    string(APPEND options "${what}\n")
+  else()
+    roff("${line}" what)
+    string(APPEND options ".PP\n${what}\n")
+  endif()
+endforeach()
+
+file(READ "${TEMPLATE}" page)
+string(REPLACE "@OPTIONS@\n" "${options}" page "${page}")
+string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
+string(REPLACE "@DATE@" "${DATE}" page "${page}")
+file(WRITE "${OUT}" "${page}")
+# -n: no name or time in the header, so that the same page compresses to the same bytes.
+execute_process(COMMAND gzip -9n -c "${OUT}" OUTPUT_FILE "${OUT}.gz" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "gzip of ${OUT} failed (${rc})")
+endif()
