@@ -40,6 +40,12 @@ AssetSearch find_assets(const fs::path& exe, bool build_tree) {
 }
 
 bool in_build_tree(const fs::path& exe) {
+#ifdef __EMSCRIPTEN__
+    // The browser and node builds are run from their build tree only (node itself is the
+    // running program there), and are never installed.
+    (void)exe;
+    return true;
+#else
     std::error_code ec;
     const fs::path tree = fs::weakly_canonical(LASTWALL_BUILD_TREE, ec);
     if (ec) return false;
@@ -47,6 +53,7 @@ bool in_build_tree(const fs::path& exe) {
     if (ec) return false;
     auto [t, a] = std::mismatch(tree.begin(), tree.end(), at.begin(), at.end());
     return t == tree.end();
+#endif
 }
 
 }  // namespace lw

@@ -28,6 +28,12 @@ public:
     std::vector<Handle<Object>> trans_enemy;  // spawn points, lane 0 first
     Handle<Object> trans_drop_to;             // its children mark the drop columns
     Handle<Object> img_final_wave;
+    // The readouts of a battle read at a glance: the monsters of the wave still to fell, beside
+    // the wave bar; the banner that names a fallen wall, and a red flash at each lane's start.
+    Handle<Text> txt_monster_left;
+    Handle<Object> img_wall_fallen;
+    Handle<Text> txt_wall_fallen;
+    std::vector<Handle<Object>> lane_flash;  // by lane
     bool isTest = false;
     std::vector<Handle<Object>> thanh_sap;    // the wall of each lane
     std::vector<Handle<Object>> sensors;      // the sensor at each lane's wall, layer "defeat"
@@ -83,6 +89,8 @@ public:
 
     void ThanhSap(int stt, Object* trans_sapthanh);
     void Defeat();
+    // Seconds the fallen-wall banner stays up.
+    static constexpr float kWallBannerSeconds = 2.5f;
     int WinStar() const { return win_star; }
     int WinGold() const { return win_gold; }
 
@@ -90,6 +98,9 @@ private:
     Routine _TimeOnDelay();
     Routine _spawnMonsterOnWave();
     Routine _ThanhSap(int stt, Handle<Object> trans_sapthanh);
+    Routine _wallFallen(int lane);
+    void showMonsterLeft();
+    RoutineId wall_banner_ = 0;
     void showCountdown(bool shown);
 
     RoutineId spawning_ = 0;

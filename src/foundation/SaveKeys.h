@@ -72,7 +72,15 @@ using FloatKey = TypedKey<SaveType::Float>;
 // is "lv_2_14". Throws std::logic_error when the count of numbers is not the family's.
 std::string key_name(const SaveKey& key, std::initializer_list<int> numbers = {});
 
+// The row a stored key belongs to: its own, or its family's ("lv_2_14" is a "lv_{}_{}"); nullptr
+// for a key the game does not keep.
+const SaveKey* row_of(std::string_view stored);
+
 namespace save {
+
+// Puts back a key as another save held it (a replay's recorded values): only a row of the table,
+// of that row's type, with a value of that type ("12", "0.5"). False, storing nothing, otherwise.
+bool restore(std::string_view stored, SaveType type, std::string_view value);
 
 // Reads give the table's fallback for a missing key, writes are committed before they return
 // (see Settings). The numbers name the member of a family: save::get_int("lv_{}", {world}).

@@ -23,6 +23,7 @@
 #include "platform/render/graphics.h"
 #include "scenes/GameSceneRefs.h"
 #include "scenes/MenuWidgets.h"
+#include "screens/BattleKeys.h"
 #include "screens/PopupGame.h"
 
 namespace lw {
@@ -351,6 +352,12 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                              27, {{680, 300}, {0, -10}});
     t->color = Color::rgba8(70, 40, 20);
     t->outline_width = 0;
+    Text* keys = menu::add_text(panel, "txt_keys",
+                                "Keys: 1-8 pick a hero, the arrows and Enter a cell, X the axe,\n"
+                                "Space pauses, F doubles the speed once it is unlocked.",
+                                18, {{640, 50}, {0, 108}});
+    keys->color = Color::rgba8(110, 70, 40);
+    keys->outline_width = 0;
     bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 186}, "Got it"), &popups, &PopupGame::hideHelp);
 }
 
@@ -432,6 +439,33 @@ void buildDefeat(Object* canvas, PopupGame& popups) {
     leavingButtons(panel, popups, 110, false);
 }
 
+// The keyboard's way through the battle: a cursor over the cells, a frame over the selection's
+// focused card.
+void buildKeys(const GameSceneRefs& refs, const ChoseHero& chose) {
+    auto* keys = Engine::create("BattleKeys")->add<BattleKeys>();
+    Object* cursor = Engine::create("key_cursor");
+    auto* s = cursor->add<Sprite>();
+    s->sprite = "cell_highlight";
+    s->size = {0.7f, 0.66f};
+    s->pivot = {0.5f, 0.42f};
+    s->order = -49;  // on its cell, under whatever stands there
+    cursor->set_active(false);
+    keys->cursor = cursor->handle();
+    if (Object* cards = chose.panel_right_hero.get()) {
+        for (Object* card : cards->children())
+            if (Object* b = card->child(0)) keys->choices.push_back(b->handle());
+        keys->selection = cards->parent() ? cards->parent()->handle() : Handle<Object>();
+    }
+    if (Button* done = chose.bt_done.get()) keys->choices.push_back(done->object().handle());
+    if (refs.canvas) {
+        Image* frame = menu::add_image(refs.canvas, "key_focus", "ui_slot_selected", {{10, 10}});
+        frame->object().get<UIRect>()->stretch = true;
+        frame->raycast_target = false;
+        frame->object().set_active(false);
+        keys->focus = frame->object().handle();
+    }
+}
+
 // The control of the canvas that holds o (o itself when it lies on the canvas).
 Object* onCanvas(Object* o, const Object* canvas) {
     while (o && o->parent() && o->parent() != canvas) o = o->parent();
@@ -502,6 +536,7 @@ void build_game_command(GameSceneRefs& refs) {
     buildHelp(canvas, *popups);
     buildVictory(canvas, *popups);
     buildDefeat(canvas, *popups);
+    buildKeys(refs, *chose);
 
     FloatingTextController* texts = FloatingTextController::create_in_scene(*canvas, {0, -120});
     if (refs.field_texts) texts->fieldTexts = refs.field_texts->handle();

@@ -117,7 +117,7 @@ TEST_F(RealContent, MonstersCoverEveryModeAndAttack) {
                 for (const auto& e : c.find("run")->events) run_blows = run_blows || e.name == "MeleeDamage";
             }
     EXPECT_GE(kinds.size(), 10u);
-    for (int mode : {0, Monster::kModeNoDeathEffect, Monster::kModeNeverStops, Monster::kModeSplits})
+    for (int mode : {Monster::kModeFighter, Monster::kModeNoDeathEffect, Monster::kModeNeverStops, Monster::kModeSplits})
         EXPECT_TRUE(modes.count(mode)) << "mode " << mode;
     EXPECT_TRUE(events.count("MeleeDamage"));
     EXPECT_TRUE(events.count("MeleeDamageAll"));
