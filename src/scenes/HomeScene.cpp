@@ -1,6 +1,7 @@
 #include <string>
 
 #include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "command/FloatingTextController.h"
 #include "foundation/Campaign.h"
 #include "foundation/SceneNames.h"
@@ -81,6 +82,11 @@ void add_main_buttons(Object* canvas, GM_Home& home) {
                    &home, &GM_Home::btShop);
     menu::on_click(add_corner_button(canvas, "btBet", "ui_btn_round_yellow", "icon_bet", "Bet", kBottomRight, {-84, -112}),
                    &home, &GM_Home::btBet);
+    Object* almanac = add_corner_button(canvas, "btAlmanac", "ui_btn_round_green", "icon_book", "Almanac", kBottomRight, {-384, -112});
+    almanac->get<Button>()->add_listener([] {
+        play_sound(sounds::kClick);
+        Engine::load_scene(scene_names::kAlmanac);
+    });
 }
 
 // A volume control: a groove with the fill bar in it and the gold knob on top.
