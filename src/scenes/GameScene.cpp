@@ -37,6 +37,10 @@ constexpr float kBackdropHeight = 900.f * kBackdropUnit;
 // mirrored copies carry its plain edges on to either side for wide screens and the intro's pan.
 constexpr float kBackdropLeft = -4.2f;
 constexpr float kBackdropWidth = 11.2f;
+// The mirrored copies reach this far under the painting's edges: two sprites that only touch
+// leave their rounded, half-covered edge pixels side by side, a dark line down the field at some
+// window widths. A mirror's edge is the painting's own edge, so the overlap does not show.
+constexpr float kMirrorOverlap = 0.03f;
 
 struct WorldLook {
     Color sky;     // above the painted backdrop
@@ -69,10 +73,10 @@ void add_backdrop(int world) {
     add_sprite("backdrop", root, {kBackdropLeft, top, 0}, bg, {kBackdropWidth, kBackdropHeight}, {0, 1}, -100);
     // A flipped sprite mirrors its pivot too: these copies end (left) and begin (right) at the
     // painting's edges.
-    add_sprite("backdrop_left", root, {kBackdropLeft, top, 0}, bg, {kBackdropWidth, kBackdropHeight}, {0, 1}, -100)
+    add_sprite("backdrop_left", root, {kBackdropLeft + kMirrorOverlap, top, 0}, bg, {kBackdropWidth, kBackdropHeight}, {0, 1}, -100)
         ->get<Sprite>()
         ->flip_x = true;
-    add_sprite("backdrop_right", root, {kBackdropLeft + kBackdropWidth, top, 0}, bg, {kBackdropWidth, kBackdropHeight},
+    add_sprite("backdrop_right", root, {kBackdropLeft + kBackdropWidth - kMirrorOverlap, top, 0}, bg, {kBackdropWidth, kBackdropHeight},
                {1, 1}, -100)
         ->get<Sprite>()
         ->flip_x = true;
@@ -183,8 +187,9 @@ void add_map_hud(Object* canvas, GM_Map& map) {
     Object* left = ui("txt_monster_left", canvas, {150, 34}, {0, 0}, {0, 0}, {326, 76});
     map.txt_monster_left = add_text(left, "", 26, TextAlign::Left);
 
-    Object* time = ui("txt_time", canvas, {520, 70}, {0.5f, 0}, {0.5f, 0}, {0, 118});
-    map.txt_time = add_text(time, "Start - 0", 54);
+    // In the top bar between the gold and the help button, where it covers no cell and no hero.
+    Object* time = ui("txt_time", canvas, {290, 60}, {0.5f, 0}, {0.5f, 0}, {138, 16});
+    map.txt_time = add_text(time, "Start - 0", 44);
     time->set_active(false);
 
     // Over the castle at the left: no cell the player may want to touch during the countdown lies

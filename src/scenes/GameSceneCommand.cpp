@@ -7,6 +7,7 @@
 
 #include "audio/EffectRefuse.h"
 #include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
 #include "command/CaiRiu.h"
@@ -21,6 +22,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
+#include "scenes/AlmanacScene.h"
 #include "scenes/GameSceneRefs.h"
 #include "scenes/MenuWidgets.h"
 #include "screens/BattleKeys.h"
@@ -291,6 +293,26 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     panel->set_active(false);
 }
 
+// The almanac over the selection: it closes back to the choice as it was.
+void buildAlmanacPopup(Object* canvas, Object* panel) {
+    Object* popup = menu::add_ui(canvas, "popup_almanac", {{0, 0}});
+    popup->get<UIRect>()->stretch = true;
+    auto* veil = popup->add<Image>();
+    veil->sprite = "ui_dim";
+    veil->color = {1, 1, 1, 0.96f};  // takes every touch meant for the popup
+    Almanac* almanac = build_almanac(popup);
+    almanac->root = popup->handle();
+    popup->set_active(false);
+    Object* b = menu::add_icon_button(panel, "btAlmanac", "ui_btn_round_green", "icon_book", {{84, 84}, {372, -252}});
+    Handle<Almanac> a(almanac);
+    b->get<Button>()->add_listener([a] {
+        if (Almanac* al = a.get()) {
+            play_sound(sounds::kClick);
+            al->open();
+        }
+    });
+}
+
 // --- the popups --------------------------------------------------------------------------------
 
 Object* popupPanel(Object* canvas, const char* name, const char* panel_sprite, Vec2 size) {
@@ -349,7 +371,7 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                              "and a little more comes in by itself.\n"
                              "The axe takes a hero off for some gold back.\n"
                              "A monster at a fallen wall loses the level.",
-                             27, {{680, 300}, {0, -10}});
+                             27, {{680, 300}, {0, -30}});
     t->color = Color::rgba8(70, 40, 20);
     t->outline_width = 0;
     Text* keys = menu::add_text(panel, "txt_keys",
@@ -358,7 +380,8 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                                 18, {{640, 50}, {0, 108}});
     keys->color = Color::rgba8(110, 70, 40);
     keys->outline_width = 0;
-    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 186}, "Got it"), &popups, &PopupGame::hideHelp);
+    // High enough that its caption stays inside the frame.
+    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 158}, "Got it"), &popups, &PopupGame::hideHelp);
 }
 
 // The leaving buttons of a finished battle; the shop and the betting game wait only here, so a
@@ -523,6 +546,7 @@ void build_game_command(GameSceneRefs& refs) {
     auto* chose = Engine::create("ChoseHero")->add<ChoseHero>();
     buildSelection(refs, *chose, dim, catalog);
     intro->panel_chose_hero = chose->panel_right_hero->parent();
+    buildAlmanacPopup(canvas, chose->panel_right_hero->parent());
 
     auto* popups = Engine::create("PopupGame")->add<PopupGame>();
     popups->bg_popup = dim->handle();

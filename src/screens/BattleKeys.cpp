@@ -13,6 +13,7 @@
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui.h"
+#include "screens/Almanac.h"
 #include "screens/PopupGame.h"
 
 namespace lw {
@@ -53,6 +54,8 @@ Vec2 BattleKeys::cursorPoint() const {
 }
 
 void BattleKeys::update() {
+    // The almanac over the selection has the screen: the back key closes it, nothing else here.
+    if (const Almanac* a = Almanac::ins.get(); a && a->root && a->root->active_self()) return;
     const PopupGame* popups = PopupGame::ins.get();
     if (popups && popups->isDecided) {
         resultKeys();
