@@ -404,7 +404,7 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                              "and a little more comes in by itself.\n"
                              "The axe takes a hero off for some gold back.\n"
                              "A monster at a fallen wall loses the level.",
-                             27, {{680, 300}, {0, -10}});
+                             27, {{680, 300}, {0, -30}});
     t->color = Color::rgba8(70, 40, 20);
     t->outline_width = 0;
     Text* keys = menu::add_text(panel, "txt_keys",
@@ -413,7 +413,8 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                                 18, {{640, 50}, {0, 108}});
     keys->color = Color::rgba8(110, 70, 40);
     keys->outline_width = 0;
-    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 186}, "Got it"), &popups, &PopupGame::hideHelp);
+    // High enough that its caption stays inside the frame.
+    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 158}, "Got it"), &popups, &PopupGame::hideHelp);
 }
 
 // The leaving buttons of a finished battle; the shop and the betting game wait only here, so a
