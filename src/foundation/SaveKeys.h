@@ -45,6 +45,8 @@ inline constexpr SaveKey kSaveKeys[] = {
     {"isSound",      SaveType::Int,   0, "GM_Sound (start-up)", "0 when the first sound manager starts, 1 when a second one is refused"},
     {"voulum_music", SaveType::Float, 1, "GM_Sound (the options' OK and reset)", "the music volume, 0 to 1"},
     {"voulum_sound", SaveType::Float, 1, "GM_Sound (the options' OK and reset)", "the sound volume, 0 to 1"},
+    {"met_{}",       SaveType::Int,   0, "Data::setMonsterMet (a monster of the kind came onto the field)", "1 once monster kind N (its template's id) was met: the almanac shows it"},
+    {"sighted_{}",   SaveType::Int,   0, "Data::setMonsterSighted (its first-sight card)", "1 once the first-sight card of monster kind N was shown"},
 };
 // clang-format on
 

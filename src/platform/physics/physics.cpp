@@ -407,8 +407,19 @@ struct XRow {
         slots.push_back({b.lo_x, b.hi_x, b.lo_y, b.hi_y, p, b.order, bins_of(b), height_of(b.lo_y, b.hi_y), at, seat, b.box});
         widest = std::max(widest, b.hi_x - b.lo_x);
         circles = circles || !b.box;
-        runs.resize((slots.size() + run - 1) / run);
-        sum_run(static_cast<std::size_t>(at) / run);
+        // The new slot ends its run: the run's summary takes it in as summing the run again would.
+        const std::size_t r = static_cast<std::size_t>(at) / run;
+        if (r < runs.size()) {
+            Run& sum = runs[r];
+            const Slot& s = slots.back();
+            sum.bins |= s.bins;
+            sum.right = std::max(sum.right, s.hi_x);
+            sum.heights |= static_cast<uint16_t>(1u << s.height);
+            sum.lowest_order[s.height] = std::min(sum.lowest_order[s.height], s.order);
+        } else {
+            runs.resize(r + 1);
+            sum_run(r);
+        }
         return at;
     }
     void remove(int32_t at) {
