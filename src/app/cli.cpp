@@ -153,20 +153,22 @@ std::string read_replay(const std::string&, const std::string& v, CliOptions& o)
 struct ValueOption {
     const char* flag;
     ValueReader read;
+    // For a path: what it names. An empty path ("--script ''") names no file at all.
+    const char* path_of = nullptr;
 };
 
 const ValueOption kValueOptions[] = {
     {"--scene", store<&CliOptions::scene>},
-    {"--save-dir", store<&CliOptions::save_dir>},
-    {"--assets", store<&CliOptions::assets>},
+    {"--save-dir", store<&CliOptions::save_dir>, "the save folder"},
+    {"--assets", store<&CliOptions::assets>, "the game's content folder"},
     {"--seed", read_seed},
     {"--frames", read_frames},
     {"--screenshot", read_screenshot},
     {"--size", read_size},
-    {"--script", store<&CliOptions::script>},
-    {"--replay", read_replay},
-    {"--record", store<&CliOptions::record>},
-    {"--log", store<&CliOptions::log>},
+    {"--script", store<&CliOptions::script>, "a file of input steps (JSON)"},
+    {"--replay", read_replay, "a battle's recording"},
+    {"--record", store<&CliOptions::record>, "the recording to write"},
+    {"--log", store<&CliOptions::log>, "the log file"},
     {"--world", read_world_or_level},
     {"--level", read_world_or_level},
     {"--ads", read_ads},
@@ -202,6 +204,8 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             r.error = "unknown argument \"" + a + "\"";
         } else if (i + 1 >= args.size()) {
             r.error = a + " needs a value";
+        } else if (option->path_of && args[i + 1].empty()) {
+            r.error = a + " needs the path of " + option->path_of + ", and was given an empty one";
         } else {
             r.error = option->read(a, args[++i], o);
         }
