@@ -43,6 +43,7 @@ void GM_Map::on_destroy() {
 }
 
 void GM_Map::start() {
+    for (size_t k = 0; k < met_.size(); ++k) met_[k] = Data::isMonsterMet(static_cast<int>(k));
     Initialize();
     if (isTest) invoke("NextWave", &GM_Map::NextWave, delayOnWave);
 }
@@ -56,7 +57,7 @@ void GM_Map::Initialize() {
     }
     // A damaged save must never make the battle read outside the content.
     world = std::clamp(Data::getMap(), 0, static_cast<int>(map_data->size()) - 1);
-    lose_enemy = std::max(0, Data::getLose());
+    lose_enemy = std::clamp(Data::getLose(), 0, kMaxStreakMonsters);
     win_star = 3;
     arrPosenemy.assign(trans_enemy.size(), false);
     i_pos_enemy = 0;
@@ -206,7 +207,17 @@ void GM_Map::SpawnMonster(const Object* monster) {
     const int i = iPosEnemy();
     Object* point = trans_enemy[static_cast<size_t>(i)].get();
     if (!point) return;
-    if (Object* m = SmartPool::Spawn(monster, point->position())) give_lane_order(m, i);
+    if (Object* m = SmartPool::Spawn(monster, point->position())) {
+        give_lane_order(m, i);
+        noteMet(m);
+    }
+}
+
+void GM_Map::noteMet(const Object* monster) {
+    const Monster* m = monster ? monster->get<Monster>() : nullptr;
+    if (!m || m->kindId < 0 || m->kindId >= static_cast<int>(met_.size()) || met_[static_cast<size_t>(m->kindId)]) return;
+    met_[static_cast<size_t>(m->kindId)] = true;
+    Data::setMonsterMet(m->kindId);
 }
 
 void GM_Map::Dropmonster(const Object* monster) {
@@ -220,6 +231,7 @@ void GM_Map::Dropmonster(const Object* monster) {
     Object* m = SmartPool::Spawn(monster, {x, Monster::kDropFromY, 0});
     if (!m) return;
     give_lane_order(m, i);
+    noteMet(m);
     if (auto* mo = m->get<Monster>()) mo->setDropMonter({x, point->position().y});
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/MonsterCollection.h"
 #include "battle/Field.h"
 #include "battle/LevelProperties.h"
 #include "platform/core/behaviour.h"
@@ -54,6 +55,10 @@ public:
     int curMonster = 0;
     int currentGold = 0;
     int lose_enemy = 0;
+    // The most monsters a defeat streak adds to every wave. Unbounded, a long streak (or a save
+    // edited to 2^31-1) made waves no battle could ever finish: at 30 a wave is at most a few
+    // dozen monsters longer than authored, a few minutes of play.
+    static constexpr int kMaxStreakMonsters = 30;
     bool isFinalWave = false;
     std::vector<bool> arrPosenemy;
     int i_pos_enemy = 0;
@@ -73,6 +78,8 @@ public:
     void NextWave();
     void addTotalMonster(int n_total);
     void MonsterDead();
+    // A monster came onto the field: its kind is met, stored the first time only.
+    void noteMet(const Object* monster);
     const LevelProperties* rtMapData() const { return levelProperties; }
     // The level being played.
     const Level& level() const;
@@ -99,6 +106,7 @@ private:
     Routine _spawnMonsterOnWave();
     Routine _ThanhSap(int stt, Handle<Object> trans_sapthanh);
     Routine _wallFallen(int lane);
+    std::array<bool, MonsterCollection::kMaxId + 1> met_{};  // by monster kind: already stored as met, read at the start
     void showMonsterLeft();
     RoutineId wall_banner_ = 0;
     void showCountdown(bool shown);

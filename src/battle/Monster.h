@@ -31,6 +31,7 @@ public:
 
     Mode modeIndex = kModeFighter;
     int bonusCoin = 0;
+    int kindId = -1;  // its template's "id": the kind the save marks as met
     float movementSpeed = 0;
     int totalChild = 0;
     Handle<Object> childMonster;  // template

@@ -10,6 +10,7 @@
 #include "battle/Monster.h"
 #include "content/CrossChecks.h"
 #include "content/TemplateParts.h"
+#include "foundation/MonsterCollection.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -69,6 +70,7 @@ void build_monster(const fs::path& assets, TemplateFile& t) {
     m->enemyLayer = Layers::mask({"hero"});
     m->modeIndex = static_cast<Monster::Mode>(n.integer_or("modeIndex", 0, Monster::kModeCount - 1, Monster::kModeFighter));
     m->bonusCoin = n.integer_or("bonusCoin", 0, INT_MAX, 0);
+    m->kindId = n.integer("id", 0, MonsterCollection::kMaxId);
     m->movementSpeed = static_cast<float>(n.number("movementSpeed", 0, 10));
     m->totalChild = n.integer_or("totalChild", 0, 20, 0);
     if (m->modeIndex == Monster::kModeSplits && (m->totalChild < 1 || !n.has("childMonster")))

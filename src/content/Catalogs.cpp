@@ -1,6 +1,9 @@
 #include "content/Catalogs.h"
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "content/TemplateParts.h"
 #include "platform/content/content_json.h"
@@ -23,7 +26,8 @@ HeroCollection load_heroes(const fs::path& assets, const TemplatesByName& templa
         e.icon = checked_sprite(assets, h, "icon");
         e.spChoseHero = checked_sprite(assets, h, "spChoseHero");
         e.hero = named_template(templates, h["hero"], Kind::Hero).obj->handle();
-        e.name_hero = h.text("name_hero");
+        e.name_hero = h.nonempty_text("name_hero");
+        e.role = h.nonempty_text("role");
         e.cooldown = static_cast<float>(h.number("cooldown", 0, 600));
         e.ruby = h.integer("ruby", 0, INT_MAX);
         hc.hero.push_back(std::move(e));
@@ -47,6 +51,28 @@ ShopItemCollection load_packs(const fs::path& assets, int hero_count) {
         sc.items.push_back(std::move(it));
     });
     return sc;
+}
+
+MonsterCollection load_monsters(const std::vector<TemplateFile>& files) {
+    MonsterCollection mc;
+    std::vector<const TemplateFile*> by_id(MonsterCollection::kMaxId + 1, nullptr);
+    for (const TemplateFile& t : files) {
+        if (t.kind != Kind::Monster) continue;
+        const ContentNode n(t.j, t.file);
+        MonsterCollection::Kind k;
+        k.id = n.integer("id", 0, MonsterCollection::kMaxId);
+        if (const TemplateFile* other = by_id[static_cast<size_t>(k.id)])
+            n.fail("id", "is " + std::to_string(k.id) + ", already the id of " + other->file.filename().string());
+        by_id[static_cast<size_t>(k.id)] = &t;
+        k.templateName = t.name;
+        k.name = n.nonempty_text("name");
+        k.role = n.nonempty_text("role");
+        k.tip = n.nonempty_text("tip");
+        k.monster = t.obj->handle();
+        mc.kinds.push_back(std::move(k));
+    }
+    std::sort(mc.kinds.begin(), mc.kinds.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return mc;
 }
 
 }  // namespace lw::templates

@@ -23,6 +23,7 @@ namespace {
 struct State {
     std::vector<LevelProperties> worlds;
     HeroCollection heroes;
+    MonsterCollection monsters;
     ShopItemCollection packs;
     std::map<std::string, Handle<Object>, std::less<>> templates;
     bool loaded = false;
@@ -41,6 +42,7 @@ void Content::load(const fs::path& assets) {
     for (int w = 0; w < kWorldCount; ++w)
         fresh.worlds.push_back(templates::load_world(assets / "levels" / ("world" + std::to_string(w) + ".json"), read.by_name));
     fresh.heroes = templates::load_heroes(assets, read.by_name);
+    fresh.monsters = templates::load_monsters(read.files);
     fresh.packs = templates::load_packs(assets, static_cast<int>(fresh.heroes.hero.size()));
     for (const auto& t : read.files) fresh.templates.emplace(t.name, t.obj->handle());
     fresh.loaded = true;
@@ -49,6 +51,7 @@ void Content::load(const fs::path& assets) {
 
 bool Content::loaded() { return S().loaded; }
 const HeroCollection& Content::heroes() { return S().heroes; }
+const MonsterCollection& Content::monsters() { return S().monsters; }
 const ShopItemCollection& Content::ruby_packs() { return S().packs; }
 int Content::world_count() { return static_cast<int>(S().worlds.size()); }
 const std::vector<LevelProperties>& Content::worlds() { return S().worlds; }

@@ -89,6 +89,11 @@ int Data::getLose() {
 
 void Data::resetLose() { save::set_int("m_lose", 0); }
 
+bool Data::isMonsterMet(int kind) { return save::get_int("met_{}", {kind}) != 0; }
+void Data::setMonsterMet(int kind) { save::set_int("met_{}", 1, {kind}); }
+bool Data::isMonsterSighted(int kind) { return save::get_int("sighted_{}", {kind}) != 0; }
+void Data::setMonsterSighted(int kind) { save::set_int("sighted_{}", 1, {kind}); }
+
 bool Data::IsSpeed() { return save::get_int("is_speed") < kFreeSpeedBattles; }
 
 void Data::setClickSpeed() { save::set_int("is_speed", saturated_add(save::get_int("is_speed"), 1)); }

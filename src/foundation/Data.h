@@ -38,6 +38,13 @@ public:
     static int getLose();
     static void resetLose();
 
+    // Monster kinds by their template's id: met once one came onto the field, sighted once its
+    // first-sight card was shown.
+    static bool isMonsterMet(int kind);
+    static void setMonsterMet(int kind);
+    static bool isMonsterSighted(int kind);
+    static void setMonsterSighted(int kind);
+
     static bool IsSpeed();
     static void setClickSpeed();
 };

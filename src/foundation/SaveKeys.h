@@ -45,6 +45,8 @@ inline constexpr SaveKey kSaveKeys[] = {
     {"isSound",      SaveType::Int,   0, "GM_Sound (start-up)", "0 when the first sound manager starts, 1 when a second one is refused"},
     {"voulum_music", SaveType::Float, 1, "GM_Sound (the options' OK and reset)", "the music volume, 0 to 1"},
     {"voulum_sound", SaveType::Float, 1, "GM_Sound (the options' OK and reset)", "the sound volume, 0 to 1"},
+    {"met_{}",       SaveType::Int,   0, "Data::setMonsterMet (a monster of the kind came onto the field)", "1 once monster kind N (its template's id) was met: the almanac shows it"},
+    {"sighted_{}",   SaveType::Int,   0, "Data::setMonsterSighted (its first-sight card)", "1 once the first-sight card of monster kind N was shown"},
 };
 // clang-format on
 
@@ -75,6 +77,10 @@ std::string key_name(const SaveKey& key, std::initializer_list<int> numbers = {}
 // The row a stored key belongs to: its own, or its family's ("lv_2_14" is a "lv_{}_{}"); nullptr
 // for a key the game does not keep.
 const SaveKey* row_of(std::string_view stored);
+
+// The table's type for a stored key, as the store takes it when it opens (Settings::set_key_types):
+// a row stored under the other type word is converted or dropped there.
+Settings::KeyType stored_key_type(std::string_view stored);
 
 namespace save {
 

@@ -7,10 +7,12 @@
 
 #include "audio/EffectRefuse.h"
 #include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
 #include "command/CaiRiu.h"
 #include "command/ChoseHero.h"
+#include "command/FirstSight.h"
 #include "command/FloatingTextController.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
@@ -21,6 +23,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
+#include "scenes/AlmanacScene.h"
 #include "scenes/GameSceneRefs.h"
 #include "scenes/MenuWidgets.h"
 #include "screens/BattleKeys.h"
@@ -291,6 +294,58 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     panel->set_active(false);
 }
 
+// A new kind's card beside the selection, over the enemies on view: its picture, name, role and a
+// tip. It leaves the choice free: the selection's cards, GO and the back key work as before.
+void buildFirstSight(Object* canvas) {
+    auto* cards = Engine::create("FirstSight")->add<FirstSight>();
+    cards->monsters = &Content::monsters();
+    Image* face = menu::add_image(canvas, "popup_first_sight", "ui_panel", {{380, 470}, {-205, 10}, {1, 0.5f}});
+    face->raycast_target = true;
+    Object* panel = &face->object();
+    Text* title = menu::add_ribbon(panel, "A new enemy!", {{360, 88}, {0, -218}});
+    title->object().parent()->get<Image>()->sprite = "ui_ribbon_defeat";
+    title->font_size = 34;
+    Image* picture = menu::add_image(panel, "img_monster", "", {{150, 150}, {0, -100}});
+    picture->raycast_target = false;
+    cards->img_monster = picture;
+    auto ink = [panel](const char* name, float size, const Place& at) {
+        Text* t = menu::add_text(panel, name, "", size, at);
+        t->color = Color::rgba8(74, 40, 16);
+        t->outline_width = 0;
+        return t;
+    };
+    cards->txt_name = ink("txt_name", 36, {{330, 48}, {0, 2}});
+    cards->txt_role = ink("txt_role", 17, {{340, 28}, {0, 44}});
+    cards->txt_tip = ink("txt_tip", 17, {{340, 72}, {0, 104}});
+    cards->txt_tip->color = Color::rgba8(150, 40, 30);
+    Object* ok = menu::add_button(panel, "btGotIt", "ui_btn_green", {{180, 64}, {0, 180}});
+    menu::add_text(ok, "label", "Got it", 30, {{170, 48}, {0, -4}});
+    bind(ok, cards, &FirstSight::gotIt);
+    cards->btGotIt = ok->get<Button>();
+    cards->card = panel->handle();
+    panel->set_active(false);
+}
+
+// The almanac over the selection: it closes back to the choice as it was.
+void buildAlmanacPopup(Object* canvas, Object* panel) {
+    Object* popup = menu::add_ui(canvas, "popup_almanac", {{0, 0}});
+    popup->get<UIRect>()->stretch = true;
+    auto* veil = popup->add<Image>();
+    veil->sprite = "ui_dim";
+    veil->color = {1, 1, 1, 0.96f};  // takes every touch meant for the popup
+    Almanac* almanac = build_almanac(popup);
+    almanac->root = popup->handle();
+    popup->set_active(false);
+    Object* b = menu::add_icon_button(panel, "btAlmanac", "ui_btn_round_green", "icon_book", {{84, 84}, {372, -252}});
+    Handle<Almanac> a(almanac);
+    b->get<Button>()->add_listener([a] {
+        if (Almanac* al = a.get()) {
+            play_sound(sounds::kClick);
+            al->open();
+        }
+    });
+}
+
 // --- the popups --------------------------------------------------------------------------------
 
 Object* popupPanel(Object* canvas, const char* name, const char* panel_sprite, Vec2 size) {
@@ -349,7 +404,7 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                              "and a little more comes in by itself.\n"
                              "The axe takes a hero off for some gold back.\n"
                              "A monster at a fallen wall loses the level.",
-                             27, {{680, 300}, {0, -10}});
+                             27, {{680, 300}, {0, -30}});
     t->color = Color::rgba8(70, 40, 20);
     t->outline_width = 0;
     Text* keys = menu::add_text(panel, "txt_keys",
@@ -358,7 +413,8 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                                 18, {{640, 50}, {0, 108}});
     keys->color = Color::rgba8(110, 70, 40);
     keys->outline_width = 0;
-    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 186}, "Got it"), &popups, &PopupGame::hideHelp);
+    // High enough that its caption stays inside the frame.
+    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 158}, "Got it"), &popups, &PopupGame::hideHelp);
 }
 
 // The leaving buttons of a finished battle; the shop and the betting game wait only here, so a
@@ -523,6 +579,8 @@ void build_game_command(GameSceneRefs& refs) {
     auto* chose = Engine::create("ChoseHero")->add<ChoseHero>();
     buildSelection(refs, *chose, dim, catalog);
     intro->panel_chose_hero = chose->panel_right_hero->parent();
+    buildAlmanacPopup(canvas, chose->panel_right_hero->parent());
+    buildFirstSight(canvas);
 
     auto* popups = Engine::create("PopupGame")->add<PopupGame>();
     popups->bg_popup = dim->handle();

@@ -80,7 +80,7 @@ void Popup_Select_Word::Init() {
         Image* play_look = play ? play->get<Image>() : nullptr;
         if (const std::string* sp = entry_of(sp_bt_world, open ? 0 : 1); sp && play_look) play_look->sprite = *sp;
         if (Text* t = txt_level_open_world[k].get(); t && open)
-            t->text = "LV " + std::to_string(next_playable_level(i) + 1) + "/" + std::to_string(kLevelsPerWorld);
+            t->text = "Levels " + std::to_string(next_playable_level(i) + 1) + "/" + std::to_string(kLevelsPerWorld);
         if (Text* t = txt_ruby_open_world[k].get()) t->text = std::to_string(ruby_open_world[k]);
 
         if (Button* b = bt_world[k].get()) onClickBtWord(*b, i);

@@ -4,6 +4,7 @@
 
 #include "audio/Sounds.h"
 #include "foundation/AdControl.h"
+#include "foundation/Campaign.h"
 #include "foundation/Data.h"
 #include "foundation/SaveKeys.h"
 #include "foundation/SceneNames.h"
@@ -28,7 +29,7 @@ void SelectLevel::awake() {
     const int n = panel ? panel->child_count() : 0;
     txt_level.assign(static_cast<size_t>(n), {});
     bt_level.assign(static_cast<size_t>(n), {});
-    name_map = {"swordsman", "panda", "Devil", "magician "};
+    name_map.assign(kWorldNames.begin(), kWorldNames.end());
 
     if (w < 0 || static_cast<size_t>(w) >= std::min(sp_map.size(), name_map.size())) {
         Log::warning("The level list has no world " + std::to_string(w) + "; showing world 0");

@@ -19,7 +19,7 @@ TEST_F(MenuAppTest, AFreshGameOpensOnTheLoadingScreenAndReachesTheHomeMenu) {
 
     ASSERT_EQ(run("--frames 260 --print-tree"), 0);
     EXPECT_NE(out.find("scene: Home"), std::string::npos) << out;
-    EXPECT_NE(out.find("txt_lv_adventure text=\"Level 1\""), std::string::npos) << out;
+    EXPECT_NE(out.find("txt_lv_adventure text=\"Level 1 / 55\""), std::string::npos) << out;
 }
 
 TEST_F(MenuAppTest, AMusicVolumeChosenInTheOptionsIsKeptForTheNextRun) {

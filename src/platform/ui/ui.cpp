@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "platform/core/engine.h"
@@ -185,6 +186,51 @@ void Canvas::set_screen(Vec2 pixels) { U().screen = pixels; }
 
 Rect UIRect::canvas_rect() const { return frame_of(&object()).rect; }
 Vec2 UIRect::canvas_scale() const { return frame_of(&object()).scale; }
+
+namespace {
+TextMeasure* g_measure = nullptr;
+}  // namespace
+
+void Text::set_measure(TextMeasure* measure) { g_measure = measure; }
+
+float Text::fitted_size() const {
+    refit();
+    return fitted_size_;
+}
+
+Vec2 Text::fitted_ink() const {
+    refit();
+    return fitted_ink_;
+}
+
+void Text::refit() const {
+    const UIRect* r = object().get<UIRect>();
+    Vec2 box{};
+    if (r) {
+        const Rect cr = r->canvas_rect();
+        const Vec2 sc = r->canvas_scale();
+        box = {std::fabs(sc.x) > 1e-6f ? cr.w / std::fabs(sc.x) : 0, std::fabs(sc.y) > 1e-6f ? cr.h / std::fabs(sc.y) : 0};
+    }
+    if (fitted_by_ == g_measure && fitted_font_ == font_size && fitted_box_.x == box.x && fitted_box_.y == box.y &&
+        fitted_text_ == text)
+        return;
+    fitted_text_ = text;
+    fitted_font_ = font_size;
+    fitted_box_ = box;
+    fitted_by_ = g_measure;
+    fitted_size_ = font_size;
+    fitted_ink_ = {};
+    if (!g_measure || text.empty() || font_size <= 0) return;
+    const Vec2 ink = g_measure->measure(text, font_size, bold, outline_width);
+    float k = 1;
+    if (r && ink.x > box.x && ink.x > 0) k = std::min(k, box.x / ink.x);
+    if (r && ink.y > box.y && ink.y > 0) k = std::min(k, box.y / ink.y);
+    // A shrunk text lands on a size the backend draws unscaled (at the reference scale), so it
+    // costs no scaled copy of its glyphs each frame.
+    if (k < 1) k = std::min(k, g_measure->size_at_or_below(font_size * k) / font_size);
+    fitted_size_ = font_size * k;
+    fitted_ink_ = {ink.x * k, ink.y * k};
+}
 
 void Button::click() {
     // Listeners may change the scene or this button; run a copy.
