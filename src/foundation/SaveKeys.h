@@ -10,7 +10,9 @@
 // each number goes ("lv_{}_{}" is "lv_2_14": the stars of level 14 of world 2).
 //
 // Adding a key is one line in kSaveKeys below, and a row in the README.
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -61,10 +63,14 @@ template <SaveType T>
 struct TypedKey {
     const SaveKey* key;
     consteval TypedKey(const char* name) : key(nullptr) {
-        for (const SaveKey& k : kSaveKeys)
-            if (k.name == std::string_view(name)) key = &k;
-        if (!key) save_key_detail::no_such_key_in_kSaveKeys();
-        if (key->type != T) save_key_detail::key_of_the_other_type();
+        // Found by index and checked on the row itself, never through the pointer: GCC's null
+        // sanitizer puts a check on such a pointer that is no constant expression.
+        std::size_t found = std::size(kSaveKeys);
+        for (std::size_t i = 0; i < std::size(kSaveKeys); ++i)
+            if (kSaveKeys[i].name == std::string_view(name)) found = i;
+        if (found == std::size(kSaveKeys)) save_key_detail::no_such_key_in_kSaveKeys();
+        if (kSaveKeys[found].type != T) save_key_detail::key_of_the_other_type();
+        key = kSaveKeys + found;
     }
 };
 using IntKey = TypedKey<SaveType::Int>;
