@@ -19,6 +19,7 @@
 #include "bot/Autoplay.h"
 #include "foundation/Data.h"
 #include "foundation/Launch.h"
+#include "foundation/SaveKeys.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/content/content_error.h"
@@ -37,9 +38,21 @@ namespace lw {
 namespace {
 
 // Nothing when the content is nowhere to be found, after saying where it was looked for.
+// A content folder named by the player (--assets, LASTWALL_ASSETS) that is no folder at all is
+// reported as that, not as the first file a loader then misses inside it.
+std::optional<std::filesystem::path> named_assets(const std::filesystem::path& dir, const char* named_by) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(dir, ec);
+    if (std::filesystem::is_directory(st)) return dir;
+    Log::error(std::string("lastwall: ") + named_by + " names " + dir.string() + " as the game's content folder, but " +
+               (std::filesystem::exists(st) ? "it is not a folder" : "there is no such folder") +
+               "; expected the folder holding levels/, sprites/, sounds/ and settings.json");
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> find_assets(const CliOptions& o, const char* argv0) {
-    if (o.assets) return *o.assets;
-    if (const char* env = std::getenv("LASTWALL_ASSETS")) return env;
+    if (o.assets) return named_assets(*o.assets, "--assets");
+    if (const char* env = std::getenv("LASTWALL_ASSETS")) return named_assets(env, "LASTWALL_ASSETS");
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0);
@@ -113,6 +126,7 @@ std::optional<int> start(Session& s, const char* argv0) {
     const std::filesystem::path log_file = o.log ? *o.log : save_dir / "lastwall.log";
     std::optional<SaveSetAside> aside;
     const auto reset = [&] { aside = set_save_aside(save_dir, std::time(nullptr)); };
+    Settings::set_key_types(&stored_key_type);
     try {
         Settings::open(save_dir, o.reset_save ? std::function<void()>(reset) : nullptr);
     } catch (const SaveInUse&) {

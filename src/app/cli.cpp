@@ -65,6 +65,13 @@ CliResult parse_cli(const std::vector<std::string>& args) {
         value = args[++i];
         return true;
     };
+    // A path option given an empty path ("--script ''") names no file at all: say what it wants.
+    auto need_path = [&](size_t& i, const std::string& flag, std::string& value, const char* what) {
+        if (!need(i, flag, value)) return false;
+        if (!value.empty()) return true;
+        r.error = flag + " needs the path of " + what + ", and was given an empty one";
+        return false;
+    };
     for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -75,11 +82,11 @@ CliResult parse_cli(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (need(i, a, v)) o.scene = v;
         } else if (a == "--save-dir") {
-            if (need(i, a, v)) o.save_dir = v;
+            if (need_path(i, a, v, "the save folder")) o.save_dir = v;
         } else if (a == "--reset-save") {
             o.reset_save = true;
         } else if (a == "--assets") {
-            if (need(i, a, v)) o.assets = v;
+            if (need_path(i, a, v, "the game's content folder")) o.assets = v;
         } else if (a == "--seed") {
             unsigned long long n;
             if (need(i, a, v)) {
@@ -120,14 +127,14 @@ CliResult parse_cli(const std::vector<std::string>& args) {
         } else if (a == "--dump-settings") {
             o.dump_settings = true;
         } else if (a == "--script" || a == "--replay") {
-            if (need(i, a, v)) {
+            if (need_path(i, a, v, a == "--script" ? "a file of input steps (JSON)" : "a battle's recording")) {
                 o.script = v;
                 o.replay = o.replay || a == "--replay";
             }
         } else if (a == "--record") {
-            if (need(i, a, v)) o.record = v;
+            if (need_path(i, a, v, "the recording to write")) o.record = v;
         } else if (a == "--log") {
-            if (need(i, a, v)) o.log = v;
+            if (need_path(i, a, v, "the log file")) o.log = v;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

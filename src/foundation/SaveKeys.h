@@ -84,6 +84,10 @@ std::string key_name(const SaveKey& key, std::initializer_list<int> numbers = {}
 // for a key the game does not keep.
 const SaveKey* row_of(std::string_view stored);
 
+// The table's type for a stored key, as the store takes it when it opens (Settings::set_key_types):
+// a row stored under the other type word is converted or dropped there.
+Settings::KeyType stored_key_type(std::string_view stored);
+
 namespace save {
 
 // Puts back a key as another save held it (a replay's recorded values): only a row of the table,
