@@ -62,15 +62,18 @@ void key_of_the_other_type();
 template <SaveType T>
 struct TypedKey {
     const SaveKey* key;
-    consteval TypedKey(const char* name) : key(nullptr) {
-        // Found by index and checked on the row itself, never through the pointer: GCC's null
-        // sanitizer puts a check on such a pointer that is no constant expression.
-        std::size_t found = std::size(kSaveKeys);
-        for (std::size_t i = 0; i < std::size(kSaveKeys); ++i)
-            if (kSaveKeys[i].name == std::string_view(name)) found = i;
-        if (found == std::size(kSaveKeys)) save_key_detail::no_such_key_in_kSaveKeys();
-        if (kSaveKeys[found].type != T) save_key_detail::key_of_the_other_type();
-        key = kSaveKeys + found;
+    consteval TypedKey(const char* name) : key(&kSaveKeys[row(name)]) {}
+
+private:
+    // By index, not by pointer: a sanitized build cannot compare a table's address in a constant.
+    static consteval std::size_t row(const char* name) {
+        for (std::size_t i = 0; i < std::size(kSaveKeys); ++i) {
+            if (kSaveKeys[i].name != std::string_view(name)) continue;
+            if (kSaveKeys[i].type != T) save_key_detail::key_of_the_other_type();
+            return i;
+        }
+        save_key_detail::no_such_key_in_kSaveKeys();
+        return 0;
     }
 };
 using IntKey = TypedKey<SaveType::Int>;
