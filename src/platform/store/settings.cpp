@@ -751,11 +751,17 @@ void settle_write_ahead_log(const fs::path& file) {
             why = "with it replayed the store fails its checks (" + *fault + "), without it the file is sound";
         } else {
             alone.reset();
-            const std::string attach = "ATTACH DATABASE " + std::string("'") + plain.string() + "' AS alone";
             std::vector<std::string> missing;
             sqlite3_int64 missing_count = 0;
-            if (plain.string().find('\'') == std::string::npos &&
-                run(replayed.get(), attach.c_str(), [](sqlite3_stmt*) {}) == SQLITE_OK) {
+            sqlite3_stmt* attach = nullptr;
+            int attached = sqlite3_prepare_v2(replayed.get(), "ATTACH DATABASE ?1 AS alone", -1, &attach, nullptr);
+            const std::string plain_name = plain.string();  // bound without a copy: it must outlive the step
+            if (attached == SQLITE_OK) {
+                bind_text(attach, 1, plain_name);
+                attached = sqlite3_step(attach) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+            }
+            sqlite3_finalize(attach);
+            if (attached == SQLITE_OK) {
                 const char* lacking =
                     "FROM alone.settings WHERE " LW_USABLE_ROW
                     " AND NOT EXISTS (SELECT 1 FROM main.settings AS m WHERE m.key = alone.settings.key)";
