@@ -23,12 +23,14 @@ target_link_options(lastwall PRIVATE ${LASTWALL_WEB_LINK}
   "SHELL:--preload-file ${LASTWALL_FONTS}/DejaVuSans-Bold.ttf@${LASTWALL_FONTS}/DejaVuSans-Bold.ttf")
 set_property(TARGET lastwall APPEND PROPERTY LINK_DEPENDS
   ${LASTWALL_WEB_PAGE}/shell.html ${LASTWALL_WEB_PAGE}/storage.js ${LASTWALL_WEB_PAGE}/page.js
-  ${LASTWALL_ASSET_FILES})
+  ${CMAKE_CURRENT_SOURCE_DIR}/packaging/lastwall.svg ${LASTWALL_ASSET_FILES})
 # The gzip -9 copy beside each file of the site, which web/serve.mjs (or a static server set to
 # send precompressed files) gives a browser that takes gzip; -n keeps names and times out of it,
 # so the same build gives the same bytes.
+# The page's icon is the game's own (packaging/), as SVG.
 add_custom_command(TARGET lastwall POST_BUILD
-  COMMAND gzip -9 -n -k -f index.html index.js index.wasm index.data
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/packaging/lastwall.svg favicon.svg
+  COMMAND gzip -9 -n -k -f index.html index.js index.wasm index.data favicon.svg
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/site VERBATIM)
 
 add_executable(lastwall_node src/app/main.cpp)

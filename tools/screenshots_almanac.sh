@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates docs/screenshots/{almanac_heroes,almanac_monsters,wall_fallen}.png: the almanac's
-# two tabs (the monsters with some kinds met and the rest still silhouettes), and the banner of a
-# fallen wall over the battle.
+# Regenerates docs/screenshots/{almanac_heroes,almanac_monsters,first_sight,wall_fallen}.png: the
+# almanac's two tabs (the monsters with some kinds met and the rest still silhouettes), a fresh
+# save's first-sight card beside the hero selection, and the banner of a fallen wall.
 #   bash tools/screenshots_almanac.sh [path/to/lastwall] [WIDTHxHEIGHT]
 set -euo pipefail
 
@@ -25,5 +25,6 @@ met="$work/met"
 } | sqlite3 "$met/settings.sqlite"
 shot almanac_heroes 120 "$met" --scene Almanac --script "$root/tools/scripts/almanac_heroes.json"
 shot almanac_monsters 120 "$met" --scene Almanac --script "$root/tools/scripts/almanac_monsters.json"
+shot first_sight 380 "$work/fresh" --scene Game --world 0 --level 30
 # Seed 3: the idle player's lane 3 falls a little before tick 4600.
 shot wall_fallen 4600 "$work/wall" --scene Game --world 0 --level 2 --seed 3 --autoplay idle

@@ -2,10 +2,11 @@
 // a GPU), for docs/performance.md. Serves SITE_DIR itself on 127.0.0.1 through web/serve.mjs.
 //   node tools/web_measure.mjs wire SITE_DIR
 //       the bytes that cross the wire for a first load and for a reload, file by file
-//   node tools/web_measure.mjs frames SITE_DIR [DENSITY...] [--seconds N] [--crop DIR]
+//   node tools/web_measure.mjs frames SITE_DIR [DENSITY...] [--seconds N] [--rounds R] [--crop DIR]
 //       frame times (requestAnimationFrame) over N s (10) of the mid-battle run of
-//       tools/screenshot_midbattle.sh, at each pixel density (1 2 3); --crop writes a crop of the
-//       canvas at each density; --full draws at the screen's density, past the page's cap
+//       tools/screenshot_midbattle.sh, at each pixel density (1 2 3), drawn within the page's cap
+//       and at full density; R rounds of the densities in turn (1); --crop writes a crop of the
+//       battle at each
 // tools/web_sizes.sh and tools/web_frames.sh run these with puppeteer-core on NODE_PATH.
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -58,22 +59,37 @@ async function wire() {
   await page.close();
 }
 
+// Frame times over `ms` of requestAnimationFrame, by the frames' own time stamps (the page's
+// clock may have been sped up).
+const frameTimes = (page, ms) => page.evaluate((ms) => new Promise((done) => {
+  const t = [];
+  let last = null, end = null;
+  const step = (now) => {
+    if (last !== null) t.push(now - last);
+    else end = now + ms;
+    last = now;
+    if (now < end) requestAnimationFrame(step);
+    else done(t);
+  };
+  requestAnimationFrame(step);
+}), ms);
+
 async function frames() {
-  let seconds = 10, crop = null, full = false;
+  let seconds = 10, crop = null, rounds = 1;
   const densities = [];
   for (let i = 0; i < rest.length; i++) {
     if (rest[i] === '--seconds') seconds = Number(rest[++i]);
     else if (rest[i] === '--crop') crop = rest[++i];
-    else if (rest[i] === '--full') full = true;
+    else if (rest[i] === '--rounds') rounds = Number(rest[++i]);
     else densities.push(Number(rest[i]));
   }
   if (!densities.length) densities.push(1, 2, 3);
-  console.log(`frame times over ${seconds} s of the mid-battle run, 1280x720 page, software GL` +
-              (full ? ', drawn at full density' : ''));
-  console.log('density  backing store   frames  median ms  p95 ms   fps (median)');
-  for (const density of densities) {
+  console.log(`frame times over ${seconds} s of the mid-battle run, 1280x720 page, software GL; ` +
+              `${rounds} round(s), the densities in turn on one battle; the middle round shown`);
+  console.log('density  drawn         backing store   frames  median ms  p95 ms   fps (median)');
+  for (const full of [false, true]) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: density });
+    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
     // The game's clock runs fast until the second wave is under way, then at its own pace.
     await page.evaluateOnNewDocument(() => {
       const now = performance.now.bind(performance);
@@ -92,28 +108,31 @@ async function frames() {
     for (let i = 0; i < 3000 && !lines.some((l) => l.includes('WAVE 1')); i++) await sleep(100);
     if (!lines.some((l) => l.includes('WAVE 1'))) throw new Error('the second wave never started:\n' + lines.join('\n'));
     await page.evaluate(() => { window.lastwallClockSpeed = 1; });
-    await sleep(1000);
-    const times = await page.evaluate((ms) => new Promise((done) => {
-      // The frames' own time stamps: the page's clock has been sped up.
-      const t = [];
-      let last = null, end = null;
-      const step = (now) => {
-        if (last !== null) t.push(now - last);
-        else end = now + ms;
-        last = now;
-        if (now < end) requestAnimationFrame(step);
-        else done(t);
-      };
-      requestAnimationFrame(step);
-    }), seconds * 1000);
-    const store = await page.$eval('#canvas', (c) => `${c.width}x${c.height}`);
-    times.sort((a, b) => a - b);
-    const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-    console.log(`${String(density).padStart(7)}  ${store.padStart(13)}  ${String(times.length).padStart(7)}  ` +
-                `${at(0.5).toFixed(1).padStart(9)}  ${at(0.95).toFixed(1).padStart(6)}   ${(1000 / at(0.5)).toFixed(0)}`);
-    if (crop) {
-      const png = await page.screenshot({ clip: { x: 440, y: 120, width: 200, height: 150 } });
-      await writeFile(join(crop, `density${density}${full ? '_full' : ''}.png`), png);
+    const runs = new Map(densities.map((d) => [d, []]));
+    for (let round = 0; round < rounds; round++) {
+      for (const density of densities) {
+        // A change of size makes the game take the new density (a change of density alone fires
+        // no resize).
+        await page.setViewport({ width: 1279, height: 720, deviceScaleFactor: density });
+        await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: density });
+        await sleep(1000);
+        const times = (await frameTimes(page, seconds * 1000)).sort((a, b) => a - b);
+        const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
+        const store = await page.$eval('#canvas', (c) => `${c.width}x${c.height}`);
+        runs.get(density).push({ store, count: times.length, median: at(0.5), p95: at(0.95) });
+        if (crop && round === 0) {
+          const png = await page.screenshot({ clip: { x: 440, y: 120, width: 200, height: 150 } });
+          await writeFile(join(crop, `density${density}${full ? '_full' : ''}.png`), png);
+        }
+      }
+    }
+    for (const [density, list] of runs) {
+      const byMedian = [...list].sort((a, b) => a.median - b.median || a.p95 - b.p95);
+      const r = byMedian[Math.floor((byMedian.length - 1) / 2)];
+      console.log(`${String(density).padStart(7)}  ${(full ? 'full' : 'capped').padEnd(12)}  ${r.store.padStart(13)}  ` +
+                  `${String(r.count).padStart(7)}  ${r.median.toFixed(1).padStart(9)}  ${r.p95.toFixed(1).padStart(6)}   ` +
+                  `${(1000 / r.median).toFixed(0)}` +
+                  (list.length > 1 ? `   (all rounds: ${list.map((x) => `${x.median.toFixed(1)}/${x.p95.toFixed(1)}`).join(' ')})` : ''));
     }
     await page.close();
   }

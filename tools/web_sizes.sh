@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 site="${1:-$root/build/web/site}"
 total_raw=0 total_gz=0
 printf '%-12s %12s %12s\n' file bytes gzipped
-for f in index.wasm index.js index.data index.html; do
+for f in index.wasm index.js index.data index.html favicon.svg; do
   raw=$(stat -c %s "$site/$f")
   if [[ -f "$site/$f.gz" && ! "$site/$f.gz" -ot "$site/$f" ]]; then gz=$(stat -c %s "$site/$f.gz")
   else gz=$(gzip -9 -n -c "$site/$f" | wc -c); fi

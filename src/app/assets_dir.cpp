@@ -33,8 +33,9 @@ AssetSearch find_assets(const fs::path& exe, bool build_tree) {
         try_dir(s, bin / "assets"))
         return s;
     if (!build_tree) return s;
+    // The checkout holding the build tree, as the build presets lay it out (build/<preset>/).
     for (fs::path dir = bin.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        if (has_content(dir / "assets")) return try_dir(s, dir / "assets"), s;
+        if (try_dir(s, dir / "assets")) return s;
     try_dir(s, LASTWALL_SOURCE_ASSETS);
     return s;
 }

@@ -3,6 +3,7 @@
 #include "audio/Sounds.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
+#include "command/FirstSight.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
 #include "foundation/AdControl.h"
@@ -56,10 +57,14 @@ Routine StartGame::_toChoseHero() {
         panel->set_active(true);
         BackKey::opened(panel, [] { leaveChoice(); });
     }
+    // A kind never met comes up on its card over the choice, before anything starts.
+    if (FirstSight* cards = FirstSight::ins.get())
+        if (const GM_Map* map = GM_Map::ins.get(); map && map->levelProperties) cards->showFor(map->level().monster);
 }
 
 Routine StartGame::_backPlay() {
     if (Object* panel = panel_chose_hero.get()) panel->set_active(false);
+    if (FirstSight* cards = FirstSight::ins.get()) cards->hide();
     if (Object* cam = camera.get()) Tween::move_x(cam, kFieldX, kPanBack, Ease::Linear);
     co_await wait(kPanBack);
     if (GM_Map* map = GM_Map::ins.get()) map->startDropMonster();

@@ -12,6 +12,7 @@
 #include "command/BuildHero.h"
 #include "command/CaiRiu.h"
 #include "command/ChoseHero.h"
+#include "command/FirstSight.h"
 #include "command/FloatingTextController.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
@@ -293,6 +294,38 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     panel->set_active(false);
 }
 
+// A new kind's card beside the selection, over the enemies on view: its picture, name, role and a
+// tip. It leaves the choice free: the selection's cards, GO and the back key work as before.
+void buildFirstSight(Object* canvas) {
+    auto* cards = Engine::create("FirstSight")->add<FirstSight>();
+    cards->monsters = &Content::monsters();
+    Image* face = menu::add_image(canvas, "popup_first_sight", "ui_panel", {{380, 470}, {-205, 10}, {1, 0.5f}});
+    face->raycast_target = true;
+    Object* panel = &face->object();
+    Text* title = menu::add_ribbon(panel, "A new enemy!", {{360, 88}, {0, -218}});
+    title->object().parent()->get<Image>()->sprite = "ui_ribbon_defeat";
+    title->font_size = 34;
+    Image* picture = menu::add_image(panel, "img_monster", "", {{150, 150}, {0, -100}});
+    picture->raycast_target = false;
+    cards->img_monster = picture;
+    auto ink = [panel](const char* name, float size, const Place& at) {
+        Text* t = menu::add_text(panel, name, "", size, at);
+        t->color = Color::rgba8(74, 40, 16);
+        t->outline_width = 0;
+        return t;
+    };
+    cards->txt_name = ink("txt_name", 36, {{330, 48}, {0, 2}});
+    cards->txt_role = ink("txt_role", 17, {{340, 28}, {0, 44}});
+    cards->txt_tip = ink("txt_tip", 17, {{340, 72}, {0, 104}});
+    cards->txt_tip->color = Color::rgba8(150, 40, 30);
+    Object* ok = menu::add_button(panel, "btGotIt", "ui_btn_green", {{180, 64}, {0, 180}});
+    menu::add_text(ok, "label", "Got it", 30, {{170, 48}, {0, -4}});
+    bind(ok, cards, &FirstSight::gotIt);
+    cards->btGotIt = ok->get<Button>();
+    cards->card = panel->handle();
+    panel->set_active(false);
+}
+
 // The almanac over the selection: it closes back to the choice as it was.
 void buildAlmanacPopup(Object* canvas, Object* panel) {
     Object* popup = menu::add_ui(canvas, "popup_almanac", {{0, 0}});
@@ -547,6 +580,7 @@ void build_game_command(GameSceneRefs& refs) {
     buildSelection(refs, *chose, dim, catalog);
     intro->panel_chose_hero = chose->panel_right_hero->parent();
     buildAlmanacPopup(canvas, chose->panel_right_hero->parent());
+    buildFirstSight(canvas);
 
     auto* popups = Engine::create("PopupGame")->add<PopupGame>();
     popups->bg_popup = dim->handle();

@@ -10,6 +10,7 @@
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
 #include "command/CaiRiu.h"
+#include "command/FirstSight.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui.h"
@@ -56,6 +57,11 @@ Vec2 BattleKeys::cursorPoint() const {
 void BattleKeys::update() {
     // The almanac over the selection has the screen: the back key closes it, nothing else here.
     if (const Almanac* a = Almanac::ins.get(); a && a->root && a->root->active_self()) return;
+    // A first-sight card is read first: Enter takes it away.
+    if (FirstSight* cards = FirstSight::ins.get(); cards && cards->isShowing()) {
+        if (Input::key_down("Return")) press(cards->btGotIt.get());
+        return;
+    }
     const PopupGame* popups = PopupGame::ins.get();
     if (popups && popups->isDecided) {
         resultKeys();

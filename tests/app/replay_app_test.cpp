@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -172,8 +173,13 @@ TEST_F(ReplayAppTest, AWindowBattleIsRecordedInTheSaveFolderAndTheOldestGo) {
 TEST_F(ReplayAppTest, ABattleIsWonByKeysAlone) {
     json steps = json::array();
     auto key = [&steps](const char* k, double after = 0) { steps.push_back({{"key", k}, {"after", after}}); };
-    // The selection: the first card, the one to its right, then down to GO.
-    key("Return", 3.6);
+    // The first-sight card of each kind the level holds (a fresh save has met none), each taken
+    // away by Enter; then the selection: the first card, the one to its right, then down to GO.
+    const json level = json::parse(read_text(fs::path(LASTWALL_SOURCE_ASSETS) / "levels" / "world0.json"))["level"][2];
+    std::set<std::string> kinds(level["monster"].begin(), level["monster"].end());
+    ASSERT_FALSE(kinds.empty());
+    for (size_t k = 0; k < kinds.size(); ++k) key("Return", k == 0 ? 3.6 : 0.1);
+    key("Return", 0.2);
     key("Right");
     key("Return");
     key("Down");

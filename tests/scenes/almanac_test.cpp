@@ -4,6 +4,7 @@
 // the hero selection return where they came from.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "battle/UnitFigures.h"
 #include "content/Content.h"
 #include "foundation/Data.h"
+#include "foundation/MonsterCollection.h"
 #include "foundation/SceneNames.h"
 #include "platform/frame/draw.h"
 #include "platform/render/graphics.h"
@@ -212,6 +214,50 @@ TEST_F(AlmanacTest, OverTheSelectionItClosesBackToTheChoiceAsItWas) {
     tap("**/btBack");
     EXPECT_FALSE(popup->active_in_hierarchy());
     EXPECT_EQ(Engine::find("portrait"), nullptr) << "its portrait went with it";
+}
+
+// A fresh save meets the kinds of its level on their cards, beside the selection and before the
+// countdown; once met or shown, a kind's card never comes again.
+TEST_F(AlmanacTest, AFreshSaveMeetsItsFirstKindsOnTheirCardsOnlyOnce) {
+    Data::setMap(0);
+    Data::setCurLevel(30);
+    Time::restore(0, 1);  // not a preset battle: the intro and the selection
+    open(test::assets_dir(), scene_names::kGame);
+    std::vector<std::string> expected;
+    for (const Handle<Object>& m : Content::world(0).level[30].monster) {
+        const MonsterCollection::Kind* k = Content::monsters().of(m.get());
+        ASSERT_NE(k, nullptr);
+        if (std::find(expected.begin(), expected.end(), k->name) == expected.end()) expected.push_back(k->name);
+    }
+    ASSERT_GE(expected.size(), 2u) << "the level chosen shows more than one card";
+    Object* card = Engine::find("**/popup_first_sight");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->active_in_hierarchy()) << "not before the camera rests on the enemies";
+    tick_seconds(3.5f);
+    ASSERT_TRUE(Engine::find("**/panel_chose_hero")->active_in_hierarchy());
+    std::vector<std::string> shown;
+    for (int i = 0; i < 20 && card->active_in_hierarchy(); ++i) {
+        shown.push_back(text("**/popup_first_sight/txt_name"));
+        EXPECT_THAT(text("**/popup_first_sight/txt_tip"), Not(HasSubstr("(none)")));
+        // The choice stays free while a card is up.
+        if (i == 0) tap("**/choseHero_0");
+        tap("**/btGotIt");
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(Engine::find("**/choseHero_0/chosen")->active_in_hierarchy());
+    for (const Handle<Object>& m : Content::world(0).level[30].monster) EXPECT_TRUE(Data::isMonsterSighted(Content::monsters().of(m.get())->id));
+
+    // The battle meets them as they come onto the field.
+    tap("**/bt_Done");
+    const int first = Content::monsters().of(Content::world(0).level[30].monster[0].get())->id;
+    for (int s = 0; s < 60 && !Data::isMonsterMet(first); ++s) tick_seconds(1);
+    EXPECT_TRUE(Data::isMonsterMet(first));
+
+    Engine::load_scene(scene_names::kGame);
+    tick(2);
+    tick_seconds(3.5f);
+    ASSERT_TRUE(Engine::find("**/panel_chose_hero")->active_in_hierarchy());
+    EXPECT_FALSE(Engine::find("**/popup_first_sight")->active_in_hierarchy()) << "the second time nothing shows";
 }
 
 }  // namespace

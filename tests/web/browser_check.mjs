@@ -144,9 +144,10 @@ try {
     await reachHome(page, lines);
     check(true, 'the page loaded its data and reached the home menu');
     check(problems.length === 0, 'the page loads without an error, a warning or a failed request', problems.join('\n'));
-    const sent = ['/', '/index.js', '/index.wasm', '/index.data'].map((p) => [p, responses.get(p)?.headers() || {}]);
-    check(sent.every(([, h]) => h['content-encoding'] === 'gzip') && sent[2][1]['content-type'] === 'application/wasm',
-          'the page, its code and its data come gzipped, the wasm as application/wasm',
+    const sent = ['/', '/index.js', '/index.wasm', '/index.data', '/favicon.svg'].map((p) => [p, responses.get(p)?.headers() || {}]);
+    check(sent.every(([, h]) => h['content-encoding'] === 'gzip') && sent[2][1]['content-type'] === 'application/wasm' &&
+          sent[4][1]['content-type'] === 'image/svg+xml',
+          'the page, its code, its data and its icon come gzipped, the wasm as application/wasm',
           sent.map(([p, h]) => `${p}: ${h['content-type']} ${h['content-encoding']}`).join('\n'));
     const [, , cssWide, cssHigh, pixelsWide, pixelsHigh] = await canvasRect(page);
     check(pixelsWide * pixelsHigh <= 1600 * 900 && pixelsWide > cssWide && Math.abs(pixelsWide / pixelsHigh - cssWide / cssHigh) < 0.01,
