@@ -61,10 +61,16 @@ template <SaveType T>
 struct TypedKey {
     const SaveKey* key;
     consteval TypedKey(const char* name) : key(nullptr) {
+        // A flag, not a test of the pointer: with the sanitizers on, GCC will not compare a
+        // pointer into the table with null in a constant evaluation.
+        bool found = false;
         for (const SaveKey& k : kSaveKeys)
-            if (k.name == std::string_view(name)) key = &k;
-        if (!key) save_key_detail::no_such_key_in_kSaveKeys();
-        if (key->type != T) save_key_detail::key_of_the_other_type();
+            if (k.name == std::string_view(name)) {
+                key = &k;
+                found = true;
+                if (k.type != T) save_key_detail::key_of_the_other_type();
+            }
+        if (!found) save_key_detail::no_such_key_in_kSaveKeys();
     }
 };
 using IntKey = TypedKey<SaveType::Int>;
