@@ -57,7 +57,7 @@ void GM_Map::Initialize() {
     }
     // A damaged save must never make the battle read outside the content.
     world = std::clamp(Data::getMap(), 0, static_cast<int>(map_data->size()) - 1);
-    lose_enemy = std::max(0, Data::getLose());
+    lose_enemy = std::clamp(Data::getLose(), 0, kMaxStreakMonsters);
     win_star = 3;
     arrPosenemy.assign(trans_enemy.size(), false);
     i_pos_enemy = 0;

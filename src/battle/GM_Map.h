@@ -55,6 +55,10 @@ public:
     int curMonster = 0;
     int currentGold = 0;
     int lose_enemy = 0;
+    // The most monsters a defeat streak adds to every wave. Unbounded, a long streak (or a save
+    // edited to 2^31-1) made waves no battle could ever finish: at 30 a wave is at most a few
+    // dozen monsters longer than authored, a few minutes of play.
+    static constexpr int kMaxStreakMonsters = 30;
     bool isFinalWave = false;
     std::vector<bool> arrPosenemy;
     int i_pos_enemy = 0;
