@@ -97,6 +97,7 @@ public:
     }
 
     double last_present_seconds() const override { return renderer_->last_present_seconds(); }
+    bool presents_may_wait() const override { return assets_dir_.empty(); }
 
     void toggle_fullscreen() override {
         const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
