@@ -99,6 +99,10 @@ public:
     // Seconds the fallen-wall banner stays up.
     static constexpr float kWallBannerSeconds = 2.5f;
     int WinStar() const { return win_star; }
+    // The walls knocked down in this battle.
+    int wallsFallen() const;
+    // Game seconds since the first wave's countdown began (0 before).
+    float battleSeconds() const;
     int WinGold() const { return win_gold; }
 
 private:
@@ -109,6 +113,7 @@ private:
     std::array<bool, MonsterCollection::kMaxId + 1> met_{};  // by monster kind: already stored as met, read at the start
     void showMonsterLeft();
     RoutineId wall_banner_ = 0;
+    int64_t battle_start_ = -1;  // game clock units as the countdown began
     void showCountdown(bool shown);
 
     RoutineId spawning_ = 0;

@@ -10,6 +10,7 @@
 // each number goes ("lv_{}_{}" is "lv_2_14": the stars of level 14 of world 2).
 //
 // Adding a key is one line in kSaveKeys below, and a row in the README.
+#include <cstddef>
 #include <initializer_list>
 #include <iterator>
 #include <string>

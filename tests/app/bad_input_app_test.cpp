@@ -118,6 +118,12 @@ TEST_F(BadInputAppTest, ASpriteNameTooLongForAFileNameIsAContentFaultWithFileAnd
     EXPECT_THAT(err(), HasSubstr("/icon: is a sprite name of 300 characters"));
 }
 
+TEST_F(BadInputAppTest, AnAnimationTheGameNamesIsRequiredAtStartUp) {
+    fs::remove(assets / "animations" / "axe.json");
+    EXPECT_EQ(run(""), 1) << err();
+    EXPECT_THAT(err(), HasSubstr((assets / "animations" / "axe.json").string() + ": is missing: the game plays it"));
+}
+
 TEST_F(BadInputAppTest, AScriptThatCannotBeReadStopsWithTheScriptsCode) {
     struct Case {
         const char* steps;

@@ -110,6 +110,20 @@ protected:
             {"quit", home_popup("showQuit")},
             {"worlds", home_popup("showSelectWorld")},
             {"level list", [](TextFitTest& t) { t.open(scene_names::kMap); }},
+            {"almanac, heroes", [](TextFitTest& t) { t.open(scene_names::kAlmanac); }},
+            {"almanac, a monster met",
+             [](TextFitTest& t) {
+                 Settings::set_int("met_5", 1);
+                 t.open(scene_names::kAlmanac);
+                 t.tap("tab_monsters");
+                 t.tap("monster_5");
+             }},
+            {"a first-sight card beside the selection",
+             [](TextFitTest& t) {
+                 t.battle(0, 30);
+                 t.to_selection();
+                 t.tick_seconds(1);
+             }},
             {"hero selection, GO refused",
              [](TextFitTest& t) {
                  t.battle(0, 0);
