@@ -20,8 +20,6 @@ int booking_hold_ms() {
     return text ? std::clamp(std::atoi(text), 0, 10000) : 0;
 }
 
-}  // namespace
-
 void write_batch(const Settings::Write* begin, const Settings::Write* end) {
     const auto subject = [] { return std::string("a booking of several values"); };
     require_open(subject);
@@ -48,6 +46,8 @@ void write_batch(const Settings::Write* begin, const Settings::Write* end) {
     }
     persist();
 }
+
+}  // namespace
 
 }  // namespace lw::store_detail
 

@@ -1,3 +1,5 @@
+// The store's public operations: opening and closing it, the reads, the single writes, the
+// listing; the work behind the opening lives in the store's other files (see store_internal.h).
 #include "platform/store/settings.h"
 
 #include <pwd.h>
