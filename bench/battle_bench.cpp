@@ -1,5 +1,5 @@
 // What a battle costs the frame loop, on the real content. The stress battle fills six lanes with
-// monsters (150 to 2,400; 600 is the reference crowd), 48 heroes (every cell) and projectiles in
+// monsters (150 to 4,800; 600 is the reference crowd), 48 heroes (every cell) and projectiles in
 // flight (2,000 for 600 monsters, in proportion otherwise) and reports one tick's update time as a
 // fraction of a 60 Hz frame (median and 99th percentile), per monster, and the heap allocations
 // per tick once the pools are warm. The typical level plays a level of the first world with a hero
@@ -7,6 +7,7 @@
 // frame draws the middle of a level at 1280x720 offscreen.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "scenes/Scenes.h"
 
 #include "alloc_counter.h"
+#include "battle_bound.h"
 
 namespace lw {
 namespace {
@@ -78,6 +80,18 @@ Object* spawn(const char* name, float x, float y, int order) {
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+// The tick's share of a 60 Hz frame (median and 99th percentile) and its median per monster.
+// Also the process's peak resident memory so far: the figure of a battle when it runs alone.
+void report_ticks(benchmark::State& state, const std::vector<double>& seconds, int monsters) {
+    const double median = percentile(seconds, 0.5);
+    state.counters["median_of_60Hz_frame"] = median / kFrame60Hz;
+    state.counters["p99_of_60Hz_frame"] = percentile(seconds, 0.99) / kFrame60Hz;
+    state.counters["us_per_monster"] = median * 1e6 / monsters;
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    state.counters["peak_rss_mb"] = static_cast<double>(use.ru_maxrss) / 1024;
 }
 
 // ------------------------------------------------------------------ the stress battle
@@ -183,10 +197,13 @@ void stress_battle(benchmark::State& state, float arrow_height) {
         allocations += made;
         worst = std::max(worst, made);
     }
-    const double median = percentile(seconds, 0.5);
-    state.counters["median_of_60Hz_frame"] = median / kFrame60Hz;
-    state.counters["p99_of_60Hz_frame"] = percentile(seconds, 0.99) / kFrame60Hz;
-    state.counters["us_per_monster"] = median * 1e6 / monsters_total;
+    report_ticks(state, seconds, monsters_total);
+    // The hit effects alive at the end, to compare with the bound's sparks.
+    int sparks = 0;
+    for (const auto& [key, pool] : SmartPool::Instance()->pools)
+        if (const Object* templ = pool->template_.get(); templ && pool->container && templ->name == "eff_hit")
+            sparks += pool->container->child_count() - static_cast<int>(pool->inactive.size());
+    state.counters["sparks"] = sparks;
     state.counters["allocs_per_tick"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["allocs_worst_tick"] = static_cast<double>(worst);
     state.SetLabel(std::to_string(monsters_total) + " monsters, 48 heroes, " + std::to_string(2000 * monsters_total / 600) +
@@ -196,10 +213,33 @@ void stress_battle(benchmark::State& state, float arrow_height) {
 // The shots cross the field over the crowd's heads, as when the battle's stress figures were first
 // taken: every tick asks a ray of each and of every hero.
 void BM_StressBattle(benchmark::State& state) { stress_battle(state, kOverTheHeads); }
-BENCHMARK(BM_StressBattle)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Iterations(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressBattle)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Arg(4800)->Iterations(1500)->Unit(benchmark::kMillisecond);
 // The same battle with every shot striking: hits, sparks and their pools at a crowd's rate.
 void BM_StressBattleStrikes(benchmark::State& state) { stress_battle(state, kAtHeadHeight); }
-BENCHMARK(BM_StressBattleStrikes)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Iterations(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressBattleStrikes)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Arg(4800)->Iterations(1500)->Unit(benchmark::kMillisecond);
+
+// The bounds of the two battles (battle_bound.h): the same crowd, shots and sparks as plain loops
+// over arrays, warmed up as long, timed tick by tick as the battles are. A battle's us_per_monster
+// over its bound's is how far the engine is from what the work itself costs.
+void stress_bound(benchmark::State& state, bool strikes, float shot_height) {
+    const int monsters = static_cast<int>(state.range(0));
+    bound::Battle battle(monsters, strikes, shot_height);
+    for (int i = 0; i < 2600; ++i) battle.tick();
+    std::vector<double> seconds;
+    seconds.reserve(100000);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        battle.tick();
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    benchmark::DoNotOptimize(battle.checksum());
+    report_ticks(state, seconds, monsters);
+    state.counters["sparks"] = static_cast<double>(battle.sparks());
+}
+void BM_StressBound(benchmark::State& state) { stress_bound(state, false, kOverTheHeads); }
+BENCHMARK(BM_StressBound)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Arg(4800)->Iterations(1500)->Unit(benchmark::kMillisecond);
+void BM_StressStrikesBound(benchmark::State& state) { stress_bound(state, true, kAtHeadHeight); }
+BENCHMARK(BM_StressStrikesBound)->Arg(600)->Arg(150)->Arg(1200)->Arg(2400)->Arg(4800)->Iterations(1500)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------------ a typical level
 

@@ -3,9 +3,28 @@
 # (cmake/build_info.cmake), so the prefix can be moved or copied whole.
 include(GNUInstallDirs)
 
-# The day of this version's release: in the metadata and the manual page, so that two builds of
-# one version are byte for byte the same.
-set(LASTWALL_RELEASE_DATE 2027-01-02)
+# The day of this version's release, from the newest entry of packaging/changelog: in the
+# metadata and the manual page, so that two builds of one version are byte for byte the same.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/changelog)
+file(STRINGS packaging/changelog LASTWALL_CHANGELOG_DATE REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX MATCH "[A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9])" _ "${LASTWALL_CHANGELOG_DATE}")
+if(NOT CMAKE_MATCH_3)
+  message(FATAL_ERROR "packaging/changelog: no date in its newest entry's closing line \"${LASTWALL_CHANGELOG_DATE}\"")
+endif()
+set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND _months "${CMAKE_MATCH_2}" _month)
+math(EXPR _month "${_month} + 1")
+if(_month EQUAL 0)
+  message(FATAL_ERROR "packaging/changelog: \"${CMAKE_MATCH_2}\" is not a month in \"${LASTWALL_CHANGELOG_DATE}\"")
+endif()
+set(_day "${CMAKE_MATCH_1}")
+foreach(_part _month _day)
+  string(LENGTH "${${_part}}" _length)
+  if(_length EQUAL 1)
+    set(${_part} "0${${_part}}")
+  endif()
+endforeach()
+set(LASTWALL_RELEASE_DATE "${CMAKE_MATCH_3}-${_month}-${_day}")
 set(LASTWALL_ID games.lastwall.LastWall)
 set(packaging "${CMAKE_SOURCE_DIR}/packaging")
 set(generated "${CMAKE_BINARY_DIR}/generated")

@@ -16,12 +16,22 @@ set_target_properties(lastwall PROPERTIES OUTPUT_NAME index SUFFIX .html
 target_link_options(lastwall PRIVATE ${LASTWALL_WEB_LINK}
   -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js
   "SHELL:--shell-file ${LASTWALL_WEB_PAGE}/shell.html" "SHELL:--pre-js ${LASTWALL_WEB_PAGE}/storage.js"
+  "SHELL:--pre-js ${LASTWALL_WEB_PAGE}/page.js"
   # The content at /assets, the fonts where the desktop finds them.
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${LASTWALL_FONTS}/DejaVuSans.ttf@${LASTWALL_FONTS}/DejaVuSans.ttf"
   "SHELL:--preload-file ${LASTWALL_FONTS}/DejaVuSans-Bold.ttf@${LASTWALL_FONTS}/DejaVuSans-Bold.ttf")
 set_property(TARGET lastwall APPEND PROPERTY LINK_DEPENDS
-  ${LASTWALL_WEB_PAGE}/shell.html ${LASTWALL_WEB_PAGE}/storage.js ${LASTWALL_ASSET_FILES})
+  ${LASTWALL_WEB_PAGE}/shell.html ${LASTWALL_WEB_PAGE}/storage.js ${LASTWALL_WEB_PAGE}/page.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/packaging/lastwall.svg ${LASTWALL_ASSET_FILES})
+# The gzip -9 copy beside each file of the site, which web/serve.mjs (or a static server set to
+# send precompressed files) gives a browser that takes gzip; -n keeps names and times out of it,
+# so the same build gives the same bytes.
+# The page's icon is the game's own (packaging/), as SVG.
+add_custom_command(TARGET lastwall POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/packaging/lastwall.svg favicon.svg
+  COMMAND gzip -9 -n -k -f index.html index.js index.wasm index.data favicon.svg
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/site VERBATIM)
 
 add_executable(lastwall_node src/app/main.cpp)
 target_compile_options(lastwall_node PRIVATE ${LASTWALL_WARNINGS})

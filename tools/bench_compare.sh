@@ -9,7 +9,10 @@
 #
 # Each build folder is a release build (build/release) holding lastwall and bench_*; the
 # benchmark programs of all should be built from the same bench/ sources. BENCH_FILTER limits the
-# benchmarks to those whose name matches a regular expression.
+# benchmarks to those whose name matches a regular expression. Each round also runs the striking
+# battle at 2,400 and at 4,800 monsters in a process of its own, for its peak resident memory
+# (BENCH_RSS=0 leaves that out), and sets each stress battle against its bound (bench/
+# battle_bound.h): "times_bound" is the battle's time per monster over its bound's, round by round.
 set -euo pipefail
 rounds=${3:-3} first_core=${4:-2}
 builds=${BENCH_BUILDS:-"before=$1 after=$2"}
@@ -23,6 +26,12 @@ measure_round() {
       taskset -c "$core" "$dir/bench_$b" --benchmark_filter="$filter" --benchmark_format=json \
         > "$out/$side-$b-$round.json" 2>/dev/null
     done
+    if [[ "${BENCH_RSS:-1}" != 0 ]]; then
+      for n in 2400 4800; do
+        taskset -c "$core" "$dir/bench_battle_bench" --benchmark_filter="BM_StressBattleStrikes/$n/" \
+          --benchmark_format=json > "$out/$side-rss$n-$round.json" 2>/dev/null
+      done
+    fi
     # Cold start on a fresh save, exec to exit: 11 runs, their median counts for the round.
     for i in $(seq 11); do
       save=$(mktemp -d)
@@ -44,6 +53,7 @@ def add(name, side, value):
     figures.setdefault(name, {}).setdefault(side, []).append(value)
 for side in sides:
     for r in range(1, rounds + 1):
+        per_monster = {}
         for b in ("battle_bench", "engine_bench"):
             try:  # a program none of whose benchmarks matches the filter writes no JSON
                 benchmarks = json.load(open(f"{out}/{side}-{b}-{r}.json"))["benchmarks"]
@@ -55,8 +65,21 @@ for side in sides:
                 for k, v in bm.items():
                     if k in ("median_of_60Hz_frame", "p99_of_60Hz_frame", "us_per_monster", "allocs_per_tick",
                              "allocs_worst_tick", "us_per_despawn", "allocs_per_frame", "allocs_per_spawn",
-                             "battle_s_per_computer_s"):
+                             "battle_s_per_computer_s", "sparks"):
                         add(f"{name} {k}", side, v)
+                per_monster[name] = bm.get("us_per_monster")
+        # Each battle over its own bound, at each size, within the round.
+        for name, us in list(per_monster.items()):
+            for battle, bound in (("BM_StressBattle/", "BM_StressBound/"),
+                                  ("BM_StressBattleStrikes/", "BM_StressStrikesBound/")):
+                if name.startswith(battle) and us and per_monster.get(name.replace(battle, bound)):
+                    add(f"{name} times_bound", side, us / per_monster[name.replace(battle, bound)])
+        for n in (2400, 4800):  # run alone: the process's peak is the battle's
+            try:
+                for bm in json.load(open(f"{out}/{side}-rss{n}-{r}.json"))["benchmarks"]:
+                    add(f"StressBattleStrikes/{n} alone: peak RSS (MB)", side, bm["peak_rss_mb"])
+            except (OSError, ValueError):
+                pass
         runs = [int(x) for x in open(f"{out}/{side}-start-{r}.txt")]
         add("cold start headless, fresh save (ms)", side, statistics.median(runs) / 1000)
 def cell(vs):

@@ -12,10 +12,12 @@
 
 #include "app/assets_dir.h"
 #include "app/cli.h"
+#include "app/replay.h"
 #include "app/reset_save.h"
 #include "app/tree.h"
 #include "app/version.h"
 #include "bot/Autoplay.h"
+#include "foundation/Data.h"
 #include "foundation/Launch.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
@@ -26,6 +28,8 @@
 #include "platform/core/system.h"
 #include "platform/frame/runner.h"
 #include "platform/store/settings.h"
+#include "platform/core/time.h"
+#include "foundation/SceneNames.h"
 #include "scenes/Scenes.h"
 
 namespace lw {
@@ -66,14 +70,38 @@ struct Session {
     CliOptions options;
     std::optional<InputScript> script;
     RunOptions run;
+    BattleRecorder recorder;
+    bool replay = false;  // the script is a battle's recording
 };
+
+bool is_replay(const Session& s) { return s.replay; }
+
+// How the recorded battle ended, when its recording got that far.
+std::optional<std::string> recorded_outcome(const Session& s) {
+    const nlohmann::json& end = s.script->end();
+    if (!end.is_object() || !end.contains("outcome") || !end["outcome"].is_string()) return std::nullopt;
+    return end["outcome"].get<std::string>();
+}
 
 // Sets up the save, content and the first scene. Returns an exit code when there is nothing to
 // run (settings dumped, a bad scene or script), nothing when the loop is to run.
 std::optional<int> start(Session& s, const char* argv0) {
     const CliOptions& o = s.options;
+    std::optional<std::string> bad_script;
+    if (o.script) {
+        try {
+            s.script = InputScript::load(*o.script);
+            s.replay = s.script->is_recording();
+            if (o.replay && !s.replay) bad_script = o.script->string() + " is a list of steps, not a battle's recording";
+        } catch (const ContentError& e) {
+            bad_script = e.what();
+        }
+    }
     std::filesystem::path save_dir;
-    if (o.save_dir)
+    // A replay writes the recorded stored values into its save: never into a player's.
+    if (s.replay)
+        save_dir = fresh_temp_save_dir();
+    else if (o.save_dir)
         save_dir = *o.save_dir;
     else if (o.world || o.level || o.autoplay != AutoplayMode::Off)
         save_dir = fresh_temp_save_dir();
@@ -97,23 +125,42 @@ std::optional<int> start(Session& s, const char* argv0) {
     if (aside) Log::info(describe_set_aside(*aside, save_dir));
 
     Launch::reset();
-    if (o.world) Settings::set_int("map", *o.world);
-    if (o.level) Settings::set_int("cur_level", *o.level);
+    if (bad_script) {
+        // The same code as a step that cannot be played: the script, not the game, is at fault.
+        Log::error("lastwall: bad --script: " + *bad_script);
+        return RunScriptFailed;
+    }
+    const std::optional<std::filesystem::path> found = find_assets(o, argv0);
+    if (!found) return 1;
+    const std::filesystem::path& assets = *found;
+    std::optional<ReplaySetup> replay;
+    if (s.replay) {
+        const std::string refusal = replay_refusal(s.script->header(), content_fingerprint(assets));
+        if (!refusal.empty()) {
+            Log::error("lastwall: the replay " + o.script->string() + " cannot be played: " + refusal);
+            return RunScriptFailed;
+        }
+        replay = apply_replay(s.script->header());
+        if (s.script->truncated())
+            Log::warning("The recording stops at tick " + std::to_string(s.script->last_tick()) +
+                         ": its game stopped before the battle's end");
+    } else {
+        if (o.world) Data::setMap(*o.world);
+        if (o.level) Data::setCurLevel(*o.level);
+    }
 
     if (o.dump_settings) {
         for (const auto& e : Settings::dump()) std::cout << e.key << '\t' << e.type << '\t' << e.value << '\n';
         return 0;
     }
 
-    uint64_t seed = o.seed ? *o.seed
+    uint64_t seed = replay ? replay->seed
+                   : o.seed ? *o.seed
                    : o.headless
                        ? 1
                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::seed_all(seed);
 
-    const std::optional<std::filesystem::path> found = find_assets(o, argv0);
-    if (!found) return 1;
-    const std::filesystem::path& assets = *found;
     System::set_headless(o.headless);
     Audio::init(o.headless || o.no_sounds);
     // Read and checked on every start, silent or not: a broken recipe must never wait for a run
@@ -127,27 +174,35 @@ std::optional<int> start(Session& s, const char* argv0) {
     LaunchOptions launch;
     // A battle asked for by world and level, or played by the built-in player, is played as from
     // the menus: intro and hero selection.
-    launch.presetHeroes = !o.world && !o.level && o.autoplay == AutoplayMode::Off;
-    launch.addPlayer = Autoplay::joiner(o.autoplay);
+    launch.presetHeroes = replay ? !replay->intro : !o.world && !o.level && o.autoplay == AutoplayMode::Off;
+    const AutoplayMode autoplay = replay ? replay->autoplay : o.autoplay;
+    launch.addPlayer = Autoplay::joiner(autoplay);
+
+    // Every battle is re-seeded as it begins; a battle played in a window is recorded into the
+    // save folder, so the player can hand over the one in which something went wrong.
+    BattleRecorder::Config rec;
+    rec.run_seed = seed;
+    rec.file = o.record;
+#ifndef __EMSCRIPTEN__
+    if (!o.headless && !o.record && !replay) rec.folder = save_dir / "replays";
+#endif
+    if (rec.file || rec.folder) rec.content = content_fingerprint(assets);
+    rec.autoplay = autoplay;
+    rec.presetHeroes = launch.presetHeroes;
+    s.recorder.configure(std::move(rec));
+    BattleRecorder* recorder = &s.recorder;
+    launch.battleBegins = [recorder] { recorder->battle_begins(); };
     launch.ads = o.ads ? *o.ads : o.headless ? std::optional<AdOffer>() : AdOffer::Main;
     register_game_scenes(launch);
 
-    std::string scene = o.scene ? *o.scene : first_scene();
+    std::string scene = replay ? std::string(scene_names::kGame) : o.scene ? *o.scene : first_scene();
     if (!Engine::has_scene(scene)) {
         std::cerr << "lastwall: no scene named \"" << scene << "\"\n";
         return 2;
     }
 
-    if (o.script) {
-        try {
-            s.script = InputScript::load(*o.script);
-        } catch (const ContentError& e) {
-            // The same code as a step that cannot be played: the script, not the game, is at fault.
-            Log::error(std::string("lastwall: bad --script: ") + e.what());
-            return RunScriptFailed;
-        }
-    }
-
+    // A replay's battle opens at the clock its recording found, so it reads the same times.
+    if (replay) Time::restore(replay->clock, replay->tick);
     Engine::open_scene_now(scene);
 
     RunOptions& ro = s.run;
@@ -155,22 +210,46 @@ std::optional<int> start(Session& s, const char* argv0) {
     ro.assets = assets;
     ro.max_frames = o.frames;
     ro.screenshot = o.screenshot;
-    ro.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
+    ro.size = replay ? Vec2{static_cast<float>(replay->width), static_cast<float>(replay->height)}
+                     : Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
     ro.script = s.script ? &*s.script : nullptr;
-    if (o.until_end) ro.stop_when = [] { return Launch::battle_outcome.has_value(); };
+    if (o.until_end || replay) ro.stop_when = [] { return Launch::battle_outcome.has_value(); };
+    // A recording without its end plays as far as it goes.
+    if (replay && o.frames < 0 && !recorded_outcome(s)) {
+        const nlohmann::json& end = s.script->end();
+        ro.max_frames = end.is_object() && end.contains("ticks") && end["ticks"].is_number_unsigned()
+                            ? end["ticks"].get<long long>()
+                            : s.script->last_tick() + 1;
+        Log::info("The recorded battle had not ended: the replay plays its " + std::to_string(ro.max_frames) + " ticks");
+    }
+    ro.before_tick = [recorder](InputEvents& ev) { recorder->before_tick(ev); };
     return std::nullopt;
 }
 
-int finish(const Session& s, const RunEnd& end) {
+// A replay that ends otherwise than its recording did says so: it is the fault it was made to show.
+int replay_verdict(const Session& s, int code) {
+    if (!is_replay(s) || code != RunOk) return code;
+    const std::optional<std::string> recorded = recorded_outcome(s);
+    if (!recorded) return code;
+    if (Launch::battle_outcome && *Launch::battle_outcome == *recorded) {
+        Log::info("The replay ended as its recording did");
+        return code;
+    }
+    Log::error("lastwall: the replay ended otherwise than its recording, which ended " + *recorded);
+    return RunFailed;
+}
+
+int finish(Session& s, const RunEnd& end) {
     if (end.thrown) std::rethrow_exception(end.thrown);
+    s.recorder.finish();
     if (end.code == RunScriptFailed) Log::error("lastwall: " + end.error);
     if (s.options.print_tree) print_scene_tree(std::cout);
     if (s.options.until_end && s.options.autoplay == AutoplayMode::Regular)
         // Before the outcome, which stays the last line: what the player's rules met on the way.
         std::cout << "{\"autoplay\":\"regular\",\"waits_for_gold\":" << Autoplay::report.waits_for_gold << "}\n";
-    if (s.options.until_end && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
+    if ((s.options.until_end || is_replay(s)) && Launch::battle_outcome) std::cout << *Launch::battle_outcome << std::endl;
     Settings::flush();
-    return end.code;
+    return replay_verdict(s, end.code);
 }
 
 // The faults that stop the game with a message rather than a crash; through the log, so that the

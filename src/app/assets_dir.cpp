@@ -33,13 +33,20 @@ AssetSearch find_assets(const fs::path& exe, bool build_tree) {
         try_dir(s, bin / "assets"))
         return s;
     if (!build_tree) return s;
+    // The checkout holding the build tree, as the build presets lay it out (build/<preset>/).
     for (fs::path dir = bin.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        if (has_content(dir / "assets")) return try_dir(s, dir / "assets"), s;
+        if (try_dir(s, dir / "assets")) return s;
     try_dir(s, LASTWALL_SOURCE_ASSETS);
     return s;
 }
 
 bool in_build_tree(const fs::path& exe) {
+#ifdef __EMSCRIPTEN__
+    // The browser and node builds are run from their build tree only (node itself is the
+    // running program there), and are never installed.
+    (void)exe;
+    return true;
+#else
     std::error_code ec;
     const fs::path tree = fs::weakly_canonical(LASTWALL_BUILD_TREE, ec);
     if (ec) return false;
@@ -47,6 +54,7 @@ bool in_build_tree(const fs::path& exe) {
     if (ec) return false;
     auto [t, a] = std::mismatch(tree.begin(), tree.end(), at.begin(), at.end());
     return t == tree.end();
+#endif
 }
 
 }  // namespace lw

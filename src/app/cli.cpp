@@ -34,7 +34,11 @@ std::string cli_usage() {
            "  --size WxH            window size, or the headless screen (default 1280x720)\n"
            "  --print-tree          at the end, print the scene's objects\n"
            "  --dump-settings       print every stored key as key<TAB>type<TAB>value and exit\n"
-           "  --script FILE         play input steps from a JSON file\n"
+           "  --script FILE         play input steps from a JSON file, or a battle's recording\n"
+           "  --replay FILE         play a battle's recording (from --record or the save folder's replays/)\n"
+           "                        to its end, in a fresh temporary save (whatever --save-dir says); refused\n"
+           "                        when this game or its content differs from the recording's\n"
+           "  --record FILE         write the battle as a recording that --replay plays again\n"
            "  --log FILE            also write the log to FILE\n"
            "  --world W --level L   store the current world (0-4) and level (0-54) before the first scene\n"
            "  --autoplay [MODE]     a built-in player plays the battle: expert (the default), regular (a player\n"
@@ -115,8 +119,13 @@ CliResult parse_cli(const std::vector<std::string>& args) {
             o.print_tree = true;
         } else if (a == "--dump-settings") {
             o.dump_settings = true;
-        } else if (a == "--script") {
-            if (need(i, a, v)) o.script = v;
+        } else if (a == "--script" || a == "--replay") {
+            if (need(i, a, v)) {
+                o.script = v;
+                o.replay = o.replay || a == "--replay";
+            }
+        } else if (a == "--record") {
+            if (need(i, a, v)) o.record = v;
         } else if (a == "--log") {
             if (need(i, a, v)) o.log = v;
         } else if (a == "--help" || a == "-h") {

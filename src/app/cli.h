@@ -22,6 +22,8 @@ struct CliOptions {
     bool print_tree = false;
     bool dump_settings = false;
     std::optional<std::filesystem::path> script;
+    bool replay = false;                          // --replay: the script must be a recording
+    std::optional<std::filesystem::path> record;  // --record: the battle's recording goes here
     std::optional<std::filesystem::path> log;
     bool help = false;
     bool version = false;

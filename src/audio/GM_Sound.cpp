@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/Sounds.h"
+#include "foundation/SaveKeys.h"
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
 #include "platform/core/engine.h"
@@ -52,7 +53,7 @@ GM_Sound::GM_Sound(const GM_Sound& o)
 void GM_Sound::awake() {
     if (!ins) {
         ins = this;
-        Settings::set_int("isSound", 0);
+        save::set_int("isSound", 0);
         // The volumes chosen in the options last from run to run.
         volume_music = storedVoulume("voulum_music");
         volume_sound = storedVoulume("voulum_sound");
@@ -60,7 +61,7 @@ void GM_Sound::awake() {
         setVoulume();
         return;
     }
-    Settings::set_int("isSound", 1);
+    save::set_int("isSound", 1);
     Engine::destroy(&object());
 }
 
@@ -76,8 +77,8 @@ void play_music(const Sound& music) {
     if (GM_Sound* gm = GM_Sound::ins.get()) gm->setBgSound(music.index);
 }
 
-float GM_Sound::storedVoulume(std::string_view key) {
-    return std::clamp(Settings::get_float(key, 1.0f), 0.0f, 1.0f);
+float GM_Sound::storedVoulume(FloatKey key) {
+    return std::clamp(save::get_float(key), 0.0f, 1.0f);
 }
 
 void GM_Sound::PlaySound(const AudioClip* audio_clip) { sound_eff.play_one_shot(audio_clip); }
@@ -121,9 +122,11 @@ void GM_Sound::setVoulume() {
 }
 
 // The options' OK is one choice: both volumes are committed together.
-void GM_Sound::saveVoulume() { Settings::write({{"voulum_music", volume_music}, {"voulum_sound", volume_sound}}); }
+void GM_Sound::saveVoulume() {
+    Settings::write({save::float_value("voulum_music", volume_music), save::float_value("voulum_sound", volume_sound)});
+}
 
-void GM_Sound::resetVoulume() { Settings::write({{"voulum_music", 1.0f}, {"voulum_sound", 1.0f}}); }
+void GM_Sound::resetVoulume() { Settings::write({save::float_value("voulum_music", 1.0f), save::float_value("voulum_sound", 1.0f)}); }
 
 const AudioClip* GM_Sound::checkType(std::string_view type, int i) {
     const std::vector<const AudioClip*>* list = nullptr;

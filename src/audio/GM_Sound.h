@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/SaveKeys.h"
 #include "platform/audio/audio.h"
 #include "platform/core/behaviour.h"
 
@@ -35,7 +36,7 @@ public:
     // A stored volume ("voulum_music", "voulum_sound"), 1 when absent. A value outside 0 to 1,
     // left by a hand edit or another program, is brought to the nearer end: a volume above 1
     // would clip every sound and a negative one means nothing.
-    static float storedVoulume(std::string_view key);
+    static float storedVoulume(FloatKey key);
 
     void PlaySound(const AudioClip* audio_clip);
     void PlaySound(std::string_view type, int i);

@@ -1,6 +1,7 @@
 #include "battle/GM_Map.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "audio/Sounds.h"
@@ -42,6 +43,7 @@ void GM_Map::on_destroy() {
 }
 
 void GM_Map::start() {
+    for (size_t k = 0; k < met_.size(); ++k) met_[k] = Data::isMonsterMet(static_cast<int>(k));
     Initialize();
     if (isTest) invoke("NextWave", &GM_Map::NextWave, delayOnWave);
 }
@@ -146,6 +148,7 @@ Routine GM_Map::_spawnMonsterOnWave() {
     const Wave& W = L.wave[static_cast<size_t>(currentWave - 1)];
     const int n = getEnemyInWave(currentWave - 1);
     monsterLeft = n;
+    showMonsterLeft();
     int currentWaveMonsterCount = n;
     getArrMonster(W.strMonster, arrMonster);
     Log::info("Enemy: " + std::to_string(n));
@@ -204,7 +207,17 @@ void GM_Map::SpawnMonster(const Object* monster) {
     const int i = iPosEnemy();
     Object* point = trans_enemy[static_cast<size_t>(i)].get();
     if (!point) return;
-    if (Object* m = SmartPool::Spawn(monster, point->position())) give_lane_order(m, i);
+    if (Object* m = SmartPool::Spawn(monster, point->position())) {
+        give_lane_order(m, i);
+        noteMet(m);
+    }
+}
+
+void GM_Map::noteMet(const Object* monster) {
+    const Monster* m = monster ? monster->get<Monster>() : nullptr;
+    if (!m || m->kindId < 0 || m->kindId >= static_cast<int>(met_.size()) || met_[static_cast<size_t>(m->kindId)]) return;
+    met_[static_cast<size_t>(m->kindId)] = true;
+    Data::setMonsterMet(m->kindId);
 }
 
 void GM_Map::Dropmonster(const Object* monster) {
@@ -218,14 +231,28 @@ void GM_Map::Dropmonster(const Object* monster) {
     Object* m = SmartPool::Spawn(monster, {x, Monster::kDropFromY, 0});
     if (!m) return;
     give_lane_order(m, i);
+    noteMet(m);
     if (auto* mo = m->get<Monster>()) mo->setDropMonter({x, point->position().y});
 }
 
-void GM_Map::addTotalMonster(int n_total) { monsterLeft = saturated_add(monsterLeft, n_total); }
+void GM_Map::addTotalMonster(int n_total) {
+    monsterLeft = saturated_add(monsterLeft, n_total);
+    showMonsterLeft();
+}
+
+void GM_Map::showMonsterLeft() {
+    Text* t = txt_monster_left.get();
+    if (!t) return;
+    // Short enough for the string's own buffer: a death in the battle allocates nothing here.
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d left", std::clamp(monsterLeft, 0, 99999));
+    t->text.assign(buf);
+}
 
 void GM_Map::MonsterDead() {
     ++deathCount;
     if (monsterLeft > 0) --monsterLeft;
+    showMonsterLeft();
     if (monsterLeft != 0) return;
     if (isDefeat) return;
     if (currentWave >= waveTotal) {
@@ -277,9 +304,32 @@ Routine GM_Map::_ThanhSap(int stt, Handle<Object> trans_sapthanh) {
         if (Object* shot = SmartPool::Spawn(super_bullet.get(), sensor->position()))
             if (auto* b = shot->get<Bullet>()) b->setIndexBullet(kWallShotDamage, 0, kWallShotOrder);
     play_sound(sounds::kWallCollapse);
+    // The next monster through this lane loses the battle: the player must see that it fell.
+    stop_routine(wall_banner_);
+    wall_banner_ = start_routine(_wallFallen(stt));
     co_await wait(kSensorOffSeconds);
     if (Object* sensor = trans_sapthanh.get())
         if (auto* c = sensor->get<Collider>()) c->set_enabled(true);
+}
+
+Routine GM_Map::_wallFallen(int lane) {
+    // A wall fallen just before may still be flashing: only the newest one flashes.
+    for (const Handle<Object>& f : lane_flash)
+        if (Object* o = f.get()) o->set_active(false);
+    if (Text* t = txt_wall_fallen.get()) t->text = "The wall of lane " + std::to_string(lane + 1) + " has fallen";
+    if (Object* banner = img_wall_fallen.get()) banner->set_active(true);
+    Object* flash = static_cast<size_t>(lane) < lane_flash.size() ? lane_flash[static_cast<size_t>(lane)].get() : nullptr;
+    Handle<Object> flash_h = flash ? flash->handle() : Handle<Object>();
+    constexpr int kFlashes = 3;
+    constexpr float kFlashOn = 0.25f, kFlashOff = 0.15f;
+    for (int i = 0; i < kFlashes; ++i) {
+        if (Object* f = flash_h.get()) f->set_active(true);
+        co_await wait(kFlashOn);
+        if (Object* f = flash_h.get()) f->set_active(false);
+        co_await wait(kFlashOff);
+    }
+    co_await wait(kWallBannerSeconds - kFlashes * (kFlashOn + kFlashOff));
+    if (Object* banner = img_wall_fallen.get()) banner->set_active(false);
 }
 
 void GM_Map::Defeat() {

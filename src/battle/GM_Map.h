@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/MonsterCollection.h"
 #include "battle/Field.h"
 #include "battle/LevelProperties.h"
 #include "platform/core/behaviour.h"
@@ -28,6 +29,12 @@ public:
     std::vector<Handle<Object>> trans_enemy;  // spawn points, lane 0 first
     Handle<Object> trans_drop_to;             // its children mark the drop columns
     Handle<Object> img_final_wave;
+    // The readouts of a battle read at a glance: the monsters of the wave still to fell, beside
+    // the wave bar; the banner that names a fallen wall, and a red flash at each lane's start.
+    Handle<Text> txt_monster_left;
+    Handle<Object> img_wall_fallen;
+    Handle<Text> txt_wall_fallen;
+    std::vector<Handle<Object>> lane_flash;  // by lane
     bool isTest = false;
     std::vector<Handle<Object>> thanh_sap;    // the wall of each lane
     std::vector<Handle<Object>> sensors;      // the sensor at each lane's wall, layer "defeat"
@@ -67,6 +74,8 @@ public:
     void NextWave();
     void addTotalMonster(int n_total);
     void MonsterDead();
+    // A monster came onto the field: its kind is met, stored the first time only.
+    void noteMet(const Object* monster);
     const LevelProperties* rtMapData() const { return levelProperties; }
     // The level being played.
     const Level& level() const;
@@ -83,6 +92,8 @@ public:
 
     void ThanhSap(int stt, Object* trans_sapthanh);
     void Defeat();
+    // Seconds the fallen-wall banner stays up.
+    static constexpr float kWallBannerSeconds = 2.5f;
     int WinStar() const { return win_star; }
     int WinGold() const { return win_gold; }
 
@@ -90,6 +101,10 @@ private:
     Routine _TimeOnDelay();
     Routine _spawnMonsterOnWave();
     Routine _ThanhSap(int stt, Handle<Object> trans_sapthanh);
+    Routine _wallFallen(int lane);
+    std::array<bool, MonsterCollection::kMaxId + 1> met_{};  // by monster kind: already stored as met, read at the start
+    void showMonsterLeft();
+    RoutineId wall_banner_ = 0;
     void showCountdown(bool shown);
 
     RoutineId spawning_ = 0;

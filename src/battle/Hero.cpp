@@ -25,14 +25,14 @@ void Hero::update() {
     if (modeIndex == kModeBlocker || !isAlive) return;
     const float now = Time::time();
     if (now - lastTimeAttack < attackSpeed) return;
-    if (type_shoot == 0 && !FindTarget()) return;
-    if (type_shoot == 1 && !FindAllTarget()) return;
+    if (type_shoot == kShootFan && !FindTarget()) return;
+    if (type_shoot == kShootAimed && !FindAllTarget()) return;
     lastTimeAttack = now;
     if (Animator* a = animator.get()) a->play("fight");
 }
 
 void Hero::RangeDamage() {
-    if (type_shoot != 0)
+    if (type_shoot != kShootFan)
         ShootMultiBulletTarget();
     else
         ShootMultiBulletNoneTarget();

@@ -14,16 +14,27 @@ public:
     LW_CLONEABLE(Hero)
 
     static constexpr int kMaxBullet = 9;
-    static constexpr int kModeBlocker = 2;
-    static constexpr int kModeCount = 3;
-    // 0: the fixed fan, 1: aimed at the monsters within reach, 2: aimed without waiting for one.
-    static constexpr int kShootTypeCount = 3;
+    // What the template's "modeIndex" (a number, as the content has always written it) makes of
+    // a hero.
+    enum Mode : int {
+        kModeFighter = 0,     // fights what comes down its lane: in melee, or shooting as type_shoot says
+        kModeFighterToo = 1,  // the same as 0: content may use either
+        kModeBlocker = 2,     // never attacks: it only stands in the monsters' way
+        kModeCount
+    };
+    // What the template's "type_shoot" makes of a hero's shots.
+    enum ShootType : int {
+        kShootFan = 0,          // max_bullet shots at fixed angles, once a monster is ahead in its lane
+        kShootAimed = 1,        // a shot at each of up to max_bullet monsters within reach, once there is one
+        kShootAimedAlways = 2,  // as 1, but it swings on every interval whether or not one is in reach
+        kShootTypeCount
+    };
     // Shots leave from a slightly different height each time, so a volley does not look stamped.
     static constexpr float kShotJitter = 0.1f;
 
     int max_bullet = 1;
-    int type_shoot = 0;
-    int modeIndex = 0;
+    ShootType type_shoot = kShootFan;
+    Mode modeIndex = kModeFighter;
     Handle<Object> eff_skill;  // template, optional
     std::array<float, kMaxBullet> z_projectile{};
 

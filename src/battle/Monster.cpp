@@ -215,6 +215,7 @@ void Monster::_NhanBan() {
         // The children walk in the parent's lane, so they are drawn as its monsters are.
         set_sprite_order(child->child(0), order);
         if (auto* m = child->get<Monster>()) m->order = order;
+        if (GM_Map* map = GM_Map::ins.get()) map->noteMet(child);
     }
 }
 

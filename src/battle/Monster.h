@@ -13,19 +13,25 @@ public:
     LW_CLONEABLE(Monster)
     void remap(const CloneMap& m) override;
 
-    // Ordinary melee or ranged monster: stops at heroes, death effect, no split.
-    static constexpr int kModeNoDeathEffect = 2;
-    static constexpr int kModeNeverStops = 3;
-    static constexpr int kModeSplits = 4;
-    static constexpr int kModeCount = 5;
+    // What the template's "modeIndex" (a number, as the content has always written it) makes of
+    // a monster.
+    enum Mode : int {
+        kModeFighter = 0,        // stops at the first hero ahead and fights it; shows effDie at its death
+        kModeFighterToo = 1,     // the same as 0: content may use either
+        kModeNoDeathEffect = 2,  // as 0, but its death shows no effect (it has one of its own)
+        kModeNeverStops = 3,     // walks on through heroes, striking only with what its run clip fires
+        kModeSplits = 4,         // as 0, and at its death splits into totalChild of its childMonster
+        kModeCount
+    };
     // Drops come in from this height.
     static constexpr float kDropFromY = 3.3f;
     // A monster that has walked past its wall while the lane's sensor was off is behind the wall
     // here; it reports its lane as the sensor would have.
     static constexpr float kLeftFieldX = -3.2f;
 
-    int modeIndex = 0;
+    Mode modeIndex = kModeFighter;
     int bonusCoin = 0;
+    int kindId = -1;  // its template's "id": the kind the save marks as met
     float movementSpeed = 0;
     int totalChild = 0;
     Handle<Object> childMonster;  // template

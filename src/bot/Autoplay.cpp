@@ -12,6 +12,7 @@
 #include "command/BuildHero.h"
 #include "command/CaiRiu.h"
 #include "command/ChoseHero.h"
+#include "command/FirstSight.h"
 #include "command/GM_Coin.h"
 #include "command/StartGame.h"
 #include "platform/core/engine.h"
@@ -72,6 +73,8 @@ void Autoplay::start() {
 }
 
 void Autoplay::update() {
+    // A first-sight card goes at once, as a quick reader's tap would: its pauses stay as they were.
+    if (FirstSight* cards = FirstSight::ins.get(); cards && cards->isShowing()) tap(cards->btGotIt.get());
     if (wait_ > 0) {
         --wait_;
         return;

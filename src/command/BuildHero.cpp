@@ -1,5 +1,6 @@
 #include "command/BuildHero.h"
 
+#include <cmath>
 #include <string>
 
 #include "audio/EffectRefuse.h"
@@ -182,16 +183,42 @@ void BuildHero::BtCaiRiu() {
     show(cai_riu, true);
 }
 
+// The axe strikes what the player sees under it: the hero whose drawn body holds the point (its
+// sprite's rectangle as drawn), the one whose feet are nearest where two bodies overlap. A head
+// reaches up into the lane above, so the cell under the point would be the wrong hero.
+const std::pair<Vec2, BuiledHero>* BuildHero::heroDrawnAt(Vec2 point) const {
+    const std::pair<Vec2, BuiledHero>* best = nullptr;
+    float best_d2 = 0;
+    for (const auto& entry : buildedHero) {
+        const BuiledHero& placed = entry.second;
+        const Object* h = placed.hero.get();
+        if (!h || !placed.still_standing()) continue;
+        const Object* body = h->child(0);
+        const Sprite* drawn = body ? body->get<Sprite>() : nullptr;
+        if (!drawn) continue;
+        const Vec2 scale = body->lossy_scale();
+        const Vec2 size{drawn->size.x * std::abs(scale.x), drawn->size.y * std::abs(scale.y)};
+        const Vec2 at = body->position().xy();
+        const Rect r{at.x - drawn->pivot.x * size.x, at.y - drawn->pivot.y * size.y, size.x, size.y};
+        if (!r.contains(point)) continue;
+        const Vec2 feet = h->position().xy();
+        const float d2 = (point.x - feet.x) * (point.x - feet.x) + (point.y - feet.y) * (point.y - feet.y);
+        if (!best || d2 < best_d2) {
+            best = &entry;
+            best_d2 = d2;
+        }
+    }
+    return best;
+}
+
 void BuildHero::digHero() {
     if (!isDigHero) return;
     Object* axe = cai_riu.get();
     CaiRiu* cursor = axe ? axe->get<CaiRiu>() : nullptr;
     Object* edge = axe && axe->child(0) ? axe->child(0) : axe;
     pos_dig_hero = edge ? edge->position().xy() : Vec2{};
-    Object* cell = cellAt(pos_dig_hero);
-    const BuiledHero* standing = cell ? heroAt(cell->position().xy()) : nullptr;
-    if (standing) {
-        start_routine(_digHero(cell->position().xy(), *standing));
+    if (const auto* struck = heroDrawnAt(pos_dig_hero)) {
+        start_routine(_digHero(struck->first, struck->second));
     } else {
         if (cursor) cursor->setBackOrigin();
         EffectRefuse::refuse(bt_cai_riu.get());

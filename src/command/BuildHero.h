@@ -50,6 +50,8 @@ public:
     // The occupied cells by position; at most one entry per cell of the grid, so it is reserved
     // once and a battle never grows it.
     std::vector<std::pair<Vec2, BuiledHero>> buildedHero;
+    // The placed hero whose drawn body is under a world point (its cell and record), or none.
+    const std::pair<Vec2, BuiledHero>* heroDrawnAt(Vec2 point) const;
     int max_hero = kSlots;
     bool isCoolDown = false;
 

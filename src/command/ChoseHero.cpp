@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "audio/EffectRefuse.h"
 #include "audio/Sounds.h"
 #include "battle/Field.h"
 #include "battle/GM_Map.h"
@@ -24,6 +25,7 @@ void show(Object* o, bool shown) {
 }
 
 void show(const Handle<Object>& h, bool shown) { show(h.get(), shown); }
+constexpr float kMessageSeconds = 2.5f;
 }  // namespace
 
 void ChoseHero::start() {
@@ -68,11 +70,20 @@ void ChoseHero::Initialize() {
         sp_chose_hero_left[ci] = h.icon;
         ruby_buy_hero[ci] = h.ruby;
         if (Image* img = button ? button->get<Image>() : nullptr) img->sprite = h.spChoseHero;
+        if (Object* name = button ? button->child(3) : nullptr)
+            if (Text* t = name->get<Text>()) t->text = h.name_hero;
         Object* price = button ? button->child(1) : nullptr;
         Object* chosen = button ? button->child(2) : nullptr;
         blackSelectHero[ci] = chosen ? chosen->handle() : Handle<Object>();
         txt_price_hero_right[ci] = price ? price->get<Text>() : nullptr;
-        if (!isBuyHero(c) || !b) continue;
+        if (!b) continue;
+        if (!isBuyHero(c)) {
+            Handle<ChoseHero> self(this);
+            b->add_listener([self, c] {
+                if (ChoseHero* chose = self.get()) chose->refuseLocked(c);
+            });
+            continue;
+        }
         show(lock, false);
         show(chosen, false);
         show(price, true);
@@ -149,6 +160,32 @@ void ChoseHero::disChoseHero(int i) {
     --total_hero;
     if (total_hero <= 0)
         if (Button* done = bt_done.get()) done->interactable = false;
+}
+
+void ChoseHero::btBack() { StartGame::leaveChoice(); }
+
+void ChoseHero::refuseDone() { say("Choose at least one hero to start"); }
+
+void ChoseHero::refuseLocked(int hero) {
+    const auto h = static_cast<size_t>(hero);
+    if (h < bt_right_hero.size())
+        if (Button* b = bt_right_hero[h].get()) EffectRefuse::refuse(&b->object());
+    const std::string name = heroCollection && h < heroCollection->hero.size() ? heroCollection->hero[h].name_hero : "This hero";
+    say(name + " is sold in the hero shop");
+}
+
+void ChoseHero::say(std::string line) {
+    Text* t = txt_message.get();
+    if (!t) return;
+    t->text = std::move(line);
+    start_routine(_clearMessage(++messages_));
+}
+
+// A line stays a few seconds, unless a newer one has taken its place.
+Routine ChoseHero::_clearMessage(uint64_t shown) {
+    co_await wait(kMessageSeconds);
+    if (shown != messages_) co_return;
+    if (Text* t = txt_message.get()) t->text.clear();
 }
 
 void ChoseHero::bt_Done() {

@@ -26,6 +26,7 @@ public:
     Handle<Object> panel_right_hero;           // its children are the cards
     std::vector<Handle<Button>> bt_left_hero;  // the chosen slots; child 0 is the price text
     Handle<Button> bt_done;
+    Handle<Text> txt_message;  // the line that says why a tap was refused
     std::vector<Handle<Object>> trans_enemy;   // the enemy preview positions
 
     std::array<int, kSlots> arr_choose_hero{-1, -1, -1, -1, -1, -1, -1, -1};
@@ -51,6 +52,10 @@ public:
     void choseHero(int i);
     void disChoseHero(int i);
     void bt_Done();
+    void btBack();  // the selection's back button: as the back key
+    // GO refused with nobody chosen, and a tap on a locked card: a short line says why.
+    void refuseDone();
+    void refuseLocked(int hero);
     void sortArray();
     bool isBuyHero(int i) const;
 
@@ -61,6 +66,9 @@ private:
     void onClickChoseHero(Button& button, int index);
     void packChoice();
     int price(int hero) const;
+    void say(std::string line);
+    Routine _clearMessage(uint64_t shown);
+    uint64_t messages_ = 0;
 };
 
 }  // namespace lw

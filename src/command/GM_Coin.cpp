@@ -5,6 +5,7 @@
 #include "command/BuildHero.h"
 #include "foundation/Data.h"
 #include "foundation/Saturate.h"
+#include "foundation/SaveKeys.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/store/settings.h"
@@ -48,7 +49,7 @@ void GM_Coin::GoldEndWave(int wave) {
 }
 
 void GM_Coin::saveCoin() {
-    Settings::set_int(Data::str_coin, saturated_add(Settings::get_int(Data::str_coin, 0), return_coin));
+    save::set_int("coin", saturated_add(save::get_int("coin"), return_coin));
     Settings::flush();
 }
 

@@ -1,12 +1,11 @@
 #include "command/HelpController.h"
 
+#include "foundation/SaveKeys.h"
 #include "foundation/SmartPool.h"
-#include "platform/store/settings.h"
 
 namespace lw {
 
 namespace {
-constexpr const char* kHelpKey = "game_help";
 
 // The hint places are controls of the canvas (a slot, a spot over a cell): the marker rides on
 // the place itself, so it stays on it however the canvas is laid out for the screen.
@@ -22,7 +21,7 @@ void HelpController::start() {
     isHelped = checkHelp();
 }
 
-bool HelpController::checkHelp() { return Settings::get_int(kHelpKey, 0) != 1; }
+bool HelpController::checkHelp() { return save::get_int("game_help") != 1; }
 
 void HelpController::Help() {
     if (!isHelped || !checkHelp() || index_help >= static_cast<int>(trans_help.size())) return;
@@ -47,7 +46,7 @@ void HelpController::doneHelp() {
     if (!isHelped || !checkHelp()) return;
     isHelped = false;
     if (Object* marker = helpPool.get()) marker->set_active(false);
-    Settings::set_int(kHelpKey, 1);
+    save::set_int("game_help", 1);
 }
 
 }  // namespace lw

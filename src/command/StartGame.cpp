@@ -3,6 +3,7 @@
 #include "audio/Sounds.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
+#include "command/FirstSight.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
 #include "foundation/AdControl.h"
@@ -41,6 +42,11 @@ void StartGame::showBattleScreen() {
         if (Object* p = o.get()) p->set_active(true);
 }
 
+void StartGame::leaveChoice() {
+    play_sound(sounds::kClick);
+    Engine::load_scene(Data::getMap() == kAdventureWorld ? scene_names::kHome : scene_names::kMap);
+}
+
 void StartGame::backGame() { start_routine(_backPlay()); }
 
 Routine StartGame::_toChoseHero() {
@@ -49,17 +55,16 @@ Routine StartGame::_toChoseHero() {
     co_await wait(kPanOutAndRest);
     if (Object* panel = panel_chose_hero.get()) {
         panel->set_active(true);
-        // The back key leaves the choice for the world's level list, or for the home menu when
-        // the adventure world was started from there.
-        BackKey::opened(panel, [] {
-            play_sound(sounds::kClick);
-            Engine::load_scene(Data::getMap() == kAdventureWorld ? scene_names::kHome : scene_names::kMap);
-        });
+        BackKey::opened(panel, [] { leaveChoice(); });
     }
+    // A kind never met comes up on its card over the choice, before anything starts.
+    if (FirstSight* cards = FirstSight::ins.get())
+        if (const GM_Map* map = GM_Map::ins.get(); map && map->levelProperties) cards->showFor(map->level().monster);
 }
 
 Routine StartGame::_backPlay() {
     if (Object* panel = panel_chose_hero.get()) panel->set_active(false);
+    if (FirstSight* cards = FirstSight::ins.get()) cards->hide();
     if (Object* cam = camera.get()) Tween::move_x(cam, kFieldX, kPanBack, Ease::Linear);
     co_await wait(kPanBack);
     if (GM_Map* map = GM_Map::ins.get()) map->startDropMonster();

@@ -24,6 +24,9 @@ public:
 
     void start() override;
     void backGame();
+    // Leaves the hero selection for the world's level list, or for the home menu when the
+    // adventure world was started from there: its back button and the back key alike.
+    static void leaveChoice();
 
 private:
     Routine _toChoseHero();

@@ -9,6 +9,7 @@
 
 #include "battle/LevelProperties.h"
 #include "foundation/HeroCollection.h"
+#include "foundation/MonsterCollection.h"
 #include "foundation/ShopItemCollection.h"
 #include "platform/core/object.h"
 
@@ -24,6 +25,7 @@ public:
     static bool loaded();
 
     static const HeroCollection& heroes();
+    static const MonsterCollection& monsters();  // every monster kind, by id
     static const ShopItemCollection& ruby_packs();
     static const LevelProperties& world(int w);  // w brought into 0 .. world_count() - 1
     static int world_count();

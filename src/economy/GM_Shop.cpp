@@ -6,12 +6,16 @@
 #include "foundation/SceneNames.h"
 #include "foundation/SmartPool.h"
 #include "platform/core/engine.h"
+#include "platform/anim/tween.h"
 #include "platform/core/number_text.h"
 
 namespace lw {
 
 namespace {
 constexpr Vec3 kDemoScale{2, 2, 2};
+constexpr float kMessageSeconds = 2.5f;
+constexpr Vec3 kCardPulse{1.15f, 1.15f, 1};
+constexpr float kCardPulseSeconds = 0.15f;
 
 void show(const Handle<Object>& h, bool shown) {
     if (Object* o = h.get()) o->set_active(shown);
@@ -66,8 +70,8 @@ void GM_Shop::Initialize() {
     img_selected.assign(static_cast<size_t>(s), {});
     for (int k = 0; k < s; ++k) {
         const Object* slot = cards->child(k);
-        bt_card_hero[static_cast<size_t>(k)] = component_of_child<Button>(slot, 0);
-        if (Object* marker = slot->child(1)) img_selected[static_cast<size_t>(k)] = marker->handle();
+        if (Object* marker = slot->child(0)) img_selected[static_cast<size_t>(k)] = marker->handle();
+        bt_card_hero[static_cast<size_t>(k)] = component_of_child<Button>(slot, 1);
     }
     trans_hero_demo = object().child(0) ? object().child(0)->handle() : Handle<Object>();
 
@@ -148,7 +152,7 @@ void GM_Shop::infoHero(int i, bool isMusic) {
 void GM_Shop::stateBuyHero(int i) {
     const auto ii = static_cast<size_t>(i);
     const bool owned = isBuyHero(i);
-    if (Text* name = txt_name_hero[ii].get()) name->object().set_active(owned);
+    if (Text* name = txt_name_hero[ii].get()) name->object().set_active(true);
     show(goldObj[ii], !owned);
     show(panel_info_hero, owned);
 }
@@ -160,9 +164,11 @@ void GM_Shop::BuyHero() {
     if (h < 0 || static_cast<size_t>(h) >= ruby_buy_hero.size()) return;
     ruby = Data::getRuby();
     const int cost = ruby_buy_hero[static_cast<size_t>(h)];
+    const std::string& name = name_hero[static_cast<size_t>(h)];
     if (ruby < cost) {
         if (Animator* a = anim_coin.get()) a->play("txt_enough_coin");
         play_sound(sounds::kNope);
+        say("Not enough rubies: " + name + " costs " + std::to_string(cost));
         return;
     }
     ruby -= cost;
@@ -171,6 +177,34 @@ void GM_Shop::BuyHero() {
     show(bt_BuyHero, false);
     infoHero(h, true);
     stateBuyHero(h);
+    play_sound(sounds::kResultChime);
+    say(name + " joins your heroes");
+    start_routine(_pulseCard(h));
+}
+
+void GM_Shop::say(std::string line) {
+    Text* t = txt_message.get();
+    if (!t) return;
+    t->text = std::move(line);
+    start_routine(_clearMessage(++messages_));
+}
+
+// A line stays a few seconds, unless a newer one has taken its place.
+Routine GM_Shop::_clearMessage(uint64_t shown) {
+    co_await wait(kMessageSeconds);
+    if (shown != messages_) co_return;
+    if (Text* t = txt_message.get()) t->text.clear();
+}
+
+// The bought card swells and settles, its price gone: the purchase shows where it was made.
+Routine GM_Shop::_pulseCard(int card) {
+    const auto c = static_cast<size_t>(card);
+    Object* face = c < bt_card_hero.size() && bt_card_hero[c] ? bt_card_hero[c]->object().parent() : nullptr;
+    if (!face) co_return;
+    Tween::scale(face, kCardPulse, kCardPulseSeconds, Ease::Linear);
+    co_await wait(kCardPulseSeconds);
+    face = c < bt_card_hero.size() && bt_card_hero[c] ? bt_card_hero[c]->object().parent() : nullptr;
+    if (face) Tween::scale(face, {1, 1, 1}, kCardPulseSeconds, Ease::OutBounce);
 }
 
 void GM_Shop::update() {

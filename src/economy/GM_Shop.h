@@ -32,6 +32,7 @@ public:
     std::string sp_lock;
     Handle<Object> bt_VideoAds;
     Handle<Text> txt_bonus_ruby;
+    Handle<Text> txt_message;  // says what a purchase did, or why it was refused
 
     // --- filled when the screen is set up
     std::vector<Handle<Object>> img_selected;
@@ -75,6 +76,10 @@ private:
     bool isBuyHero(int i) const;
     void showRuby();
     void soundClickBT();
+    void say(std::string line);
+    Routine _clearMessage(uint64_t shown);
+    Routine _pulseCard(int card);
+    uint64_t messages_ = 0;
 };
 
 }  // namespace lw

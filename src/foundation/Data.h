@@ -1,6 +1,6 @@
 #pragma once
-// The save format. Every read goes to the stored settings, so whatever any
-// screen wrote is seen by the next read; the class itself holds only constant tables.
+// The game's progress as the save holds it (the keys themselves: foundation/SaveKeys.h). Every
+// read goes to the stored settings, so whatever any screen wrote is seen by the next read.
 #include <cstdint>
 #include <string_view>
 
@@ -10,7 +10,6 @@ class Data {
 public:
     Data() = delete;
 
-    static constexpr std::string_view str_coin = "coin";
     static int getRuby();
     static void saveRuby(int ruby);
     static void Truruby(int amount);
@@ -38,6 +37,13 @@ public:
     static void setLose();
     static int getLose();
     static void resetLose();
+
+    // Monster kinds by their template's id: met once one came onto the field, sighted once its
+    // first-sight card was shown.
+    static bool isMonsterMet(int kind);
+    static void setMonsterMet(int kind);
+    static bool isMonsterSighted(int kind);
+    static void setMonsterSighted(int kind);
 
     static bool IsSpeed();
     static void setClickSpeed();

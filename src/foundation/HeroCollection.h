@@ -16,6 +16,7 @@ struct HeroCollection {
         std::string spChoseHero;   // sprite name: the large card
         Handle<Object> hero;       // the combatant template
         std::string name_hero;
+        std::string role;          // one line: what the hero does in a battle
         float cooldown = 0;        // seconds before the same slot can be bought again
         int ruby = 0;              // shop price; 0 means owned from the start
     };

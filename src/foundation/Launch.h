@@ -7,8 +7,6 @@
 
 #include "platform/ads/ads.h"
 
-#include "platform/ads/ads.h"
-
 namespace lw {
 
 struct LaunchOptions {
@@ -19,6 +17,9 @@ struct LaunchOptions {
     bool presetHeroes = true;
     // Adds a player that is not a person to every battle once it is built (the built-in player).
     std::function<void()> addPlayer;
+    // Called as a battle scene begins to be built, before anything of it draws a random number:
+    // the run re-seeds the gameplay stream for the battle here, and starts its recording.
+    std::function<void()> battleBegins;
     // What the advertising services offer; empty: no advertising manager at all.
     std::optional<AdOffer> ads;
 };

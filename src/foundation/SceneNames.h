@@ -8,6 +8,7 @@ inline constexpr const char* kMap = "Map";
 inline constexpr const char* kGame = "Game";
 inline constexpr const char* kShop = "Shop";
 inline constexpr const char* kBet = "Bet";
+inline constexpr const char* kAlmanac = "Almanac";  // every hero and monster, a page each
 inline constexpr const char* kDemo = "Demo";  // the engine's living example
 
 }  // namespace lw::scene_names

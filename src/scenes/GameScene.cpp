@@ -37,6 +37,10 @@ constexpr float kBackdropHeight = 900.f * kBackdropUnit;
 // mirrored copies carry its plain edges on to either side for wide screens and the intro's pan.
 constexpr float kBackdropLeft = -4.2f;
 constexpr float kBackdropWidth = 11.2f;
+// The mirrored copies reach this far under the painting's edges: two sprites that only touch
+// leave their rounded, half-covered edge pixels side by side, a dark line down the field at some
+// window widths. A mirror's edge is the painting's own edge, so the overlap does not show.
+constexpr float kMirrorOverlap = 0.03f;
 
 struct WorldLook {
     Color sky;     // above the painted backdrop
@@ -69,10 +73,10 @@ void add_backdrop(int world) {
     add_sprite("backdrop", root, {kBackdropLeft, top, 0}, bg, {kBackdropWidth, kBackdropHeight}, {0, 1}, -100);
     // A flipped sprite mirrors its pivot too: these copies end (left) and begin (right) at the
     // painting's edges.
-    add_sprite("backdrop_left", root, {kBackdropLeft, top, 0}, bg, {kBackdropWidth, kBackdropHeight}, {0, 1}, -100)
+    add_sprite("backdrop_left", root, {kBackdropLeft + kMirrorOverlap, top, 0}, bg, {kBackdropWidth, kBackdropHeight}, {0, 1}, -100)
         ->get<Sprite>()
         ->flip_x = true;
-    add_sprite("backdrop_right", root, {kBackdropLeft + kBackdropWidth, top, 0}, bg, {kBackdropWidth, kBackdropHeight},
+    add_sprite("backdrop_right", root, {kBackdropLeft + kBackdropWidth - kMirrorOverlap, top, 0}, bg, {kBackdropWidth, kBackdropHeight},
                {1, 1}, -100)
         ->get<Sprite>()
         ->flip_x = true;
@@ -180,8 +184,12 @@ void add_map_hud(Object* canvas, GM_Map& map) {
     fill_image->fill_amount = 0;
     map.scroll_bar_enemy = fill_image;
 
-    Object* time = ui("txt_time", canvas, {520, 70}, {0.5f, 0}, {0.5f, 0}, {0, 118});
-    map.txt_time = add_text(time, "Start - 0", 54);
+    Object* left = ui("txt_monster_left", canvas, {150, 34}, {0, 0}, {0, 0}, {326, 76});
+    map.txt_monster_left = add_text(left, "", 26, TextAlign::Left);
+
+    // In the top bar between the gold and the help button, where it covers no cell and no hero.
+    Object* time = ui("txt_time", canvas, {290, 60}, {0.5f, 0}, {0.5f, 0}, {138, 16});
+    map.txt_time = add_text(time, "Start - 0", 44);
     time->set_active(false);
 
     // Over the castle at the left: no cell the player may want to touch during the countdown lies
@@ -198,9 +206,27 @@ void add_map_hud(Object* canvas, GM_Map& map) {
     add_text(ui("label", banner, {600, 90}, {0.5f, 0}, {0.5f, 0}, {0, 4}), "Final Wave", 52);
     banner->set_active(false);
     map.img_final_wave = banner->handle();
+
+    Object* fallen = ui("img_wall_fallen", canvas, {760, 100}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -170});
+    add_image(fallen, "wall_banner", false);
+    map.txt_wall_fallen = add_text(ui("label", fallen, {700, 70}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -2}), "", 38);
+    fallen->set_active(false);
+    map.img_wall_fallen = fallen->handle();
+}
+
+// A red glow over each lane's first cells, by the wall: lit when that lane's wall falls.
+void add_lane_flashes(Object* field, GM_Map& map) {
+    Object* flashes = Engine::create("LaneFlashes", field);
+    for (size_t lane = 0; lane < Field::kLaneY.size(); ++lane) {
+        Object* f = add_sprite("flash_" + std::to_string(lane), flashes, {Field::kWallX - 0.2f, Field::kLaneY[lane], 0}, "lane_flash",
+                               {2.2f, 0.66f}, {0, 0.42f}, Field::eff_thanhsap_order[lane] + 5);
+        f->set_active(false);
+        map.lane_flash.push_back(f->handle());
+    }
 }
 
 void build_game(const LaunchOptions& launch) {
+    if (launch.battleBegins) launch.battleBegins();
     economy::add_ads_manager(launch);
     GameSceneRefs refs;
     refs.launch = &launch;
@@ -232,6 +258,7 @@ void build_game(const LaunchOptions& launch) {
     add_cells(field, refs);
     add_walls(field, refs, *map);
     add_markers(field, refs, *map);
+    add_lane_flashes(field, *map);
 
     Object* canvas = Engine::create("Canvas");
     canvas->add<Canvas>();

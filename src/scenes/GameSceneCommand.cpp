@@ -7,10 +7,12 @@
 
 #include "audio/EffectRefuse.h"
 #include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
 #include "command/CaiRiu.h"
 #include "command/ChoseHero.h"
+#include "command/FirstSight.h"
 #include "command/FloatingTextController.h"
 #include "command/GM_Coin.h"
 #include "command/HelpController.h"
@@ -21,8 +23,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
+#include "scenes/AlmanacScene.h"
 #include "scenes/GameSceneRefs.h"
 #include "scenes/MenuWidgets.h"
+#include "screens/BattleKeys.h"
 #include "screens/PopupGame.h"
 
 namespace lw {
@@ -215,7 +219,7 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     panel->add<Image>()->sprite = "ui_panel";  // takes the touches meant for the panel
     chose.bg_popup = dim->handle();
     menu::add_ribbon(panel, "Choose your heroes", {{520, 110}, {0, -300}});
-    chose.txt_level = menu::add_text(panel, "txt_level", "", 32, {{130, 44}, {-336, -252}});
+    chose.txt_level = menu::add_text(panel, "txt_level", "", 32, {{110, 44}, {-296, -252}});
     chose.txt_level->color = Color::rgba8(90, 52, 24);
     chose.txt_level->outline_width = 0;
 
@@ -255,6 +259,8 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
         veil->raycast_target = false;
         menu::add_image(chosen, "icon_check", "icon_check", {{64 * k, 64 * k}, {0, -24 * k}});
         chosen->set_active(false);
+        // Every card names its hero, owned or not, across the top of its picture.
+        menu::add_text(b, "txt_name", "", 19 * k, {{128 * k, 26 * k}, {0, -48 * k}});
     }
 
     const float slot = 74, gap = 8;
@@ -272,11 +278,72 @@ void buildSelection(const GameSceneRefs& refs, ChoseHero& chose, Object* dim, co
     menu::add_text(done, "label", "GO", 40, {{140, 60}, {0, -4}});
     bind(done, &chose, &ChoseHero::bt_Done);
     EffectRefuse::refuse_when_disabled(*done->get<Button>());  // GO with nobody chosen
+    done->get<Button>()->on_refused.push_back([h = Handle<ChoseHero>(&chose)] {
+        if (ChoseHero* c = h.get()) c->refuseDone();
+    });
+    chose.txt_message = menu::add_text(panel, "txt_message", "", 24, {{760, 32}, {0, 160}});
+    chose.txt_message->color = Color::rgba8(150, 30, 20);
+    chose.txt_message->outline_width = 0;
+    // The way back, as the back key: to the level list, or home from the adventure.
+    bind(menu::add_icon_button(panel, "btBackChose", "ui_btn_round_red", "icon_back", {{84, 84}, {-392, -282}}), &chose,
+         &ChoseHero::btBack);
     chose.bt_done = done->get<Button>();
 
     if (refs.enemy_preview)
         for (Object* at : refs.enemy_preview->children()) chose.trans_enemy.push_back(at->handle());
     panel->set_active(false);
+}
+
+// A new kind's card beside the selection, over the enemies on view: its picture, name, role and a
+// tip. It leaves the choice free: the selection's cards, GO and the back key work as before.
+void buildFirstSight(Object* canvas) {
+    auto* cards = Engine::create("FirstSight")->add<FirstSight>();
+    cards->monsters = &Content::monsters();
+    Image* face = menu::add_image(canvas, "popup_first_sight", "ui_panel", {{380, 470}, {-205, 10}, {1, 0.5f}});
+    face->raycast_target = true;
+    Object* panel = &face->object();
+    Text* title = menu::add_ribbon(panel, "A new enemy!", {{360, 88}, {0, -218}});
+    title->object().parent()->get<Image>()->sprite = "ui_ribbon_defeat";
+    title->font_size = 34;
+    Image* picture = menu::add_image(panel, "img_monster", "", {{150, 150}, {0, -100}});
+    picture->raycast_target = false;
+    cards->img_monster = picture;
+    auto ink = [panel](const char* name, float size, const Place& at) {
+        Text* t = menu::add_text(panel, name, "", size, at);
+        t->color = Color::rgba8(74, 40, 16);
+        t->outline_width = 0;
+        return t;
+    };
+    cards->txt_name = ink("txt_name", 36, {{330, 48}, {0, 2}});
+    cards->txt_role = ink("txt_role", 17, {{340, 28}, {0, 44}});
+    cards->txt_tip = ink("txt_tip", 17, {{340, 72}, {0, 104}});
+    cards->txt_tip->color = Color::rgba8(150, 40, 30);
+    Object* ok = menu::add_button(panel, "btGotIt", "ui_btn_green", {{180, 64}, {0, 180}});
+    menu::add_text(ok, "label", "Got it", 30, {{170, 48}, {0, -4}});
+    bind(ok, cards, &FirstSight::gotIt);
+    cards->btGotIt = ok->get<Button>();
+    cards->card = panel->handle();
+    panel->set_active(false);
+}
+
+// The almanac over the selection: it closes back to the choice as it was.
+void buildAlmanacPopup(Object* canvas, Object* panel) {
+    Object* popup = menu::add_ui(canvas, "popup_almanac", {{0, 0}});
+    popup->get<UIRect>()->stretch = true;
+    auto* veil = popup->add<Image>();
+    veil->sprite = "ui_dim";
+    veil->color = {1, 1, 1, 0.96f};  // takes every touch meant for the popup
+    Almanac* almanac = build_almanac(popup);
+    almanac->root = popup->handle();
+    popup->set_active(false);
+    Object* b = menu::add_icon_button(panel, "btAlmanac", "ui_btn_round_green", "icon_book", {{84, 84}, {372, -252}});
+    Handle<Almanac> a(almanac);
+    b->get<Button>()->add_listener([a] {
+        if (Almanac* al = a.get()) {
+            play_sound(sounds::kClick);
+            al->open();
+        }
+    });
 }
 
 // --- the popups --------------------------------------------------------------------------------
@@ -337,10 +404,17 @@ void buildHelp(Object* canvas, PopupGame& popups) {
                              "and a little more comes in by itself.\n"
                              "The axe takes a hero off for some gold back.\n"
                              "A monster at a fallen wall loses the level.",
-                             27, {{680, 300}, {0, -10}});
+                             27, {{680, 300}, {0, -30}});
     t->color = Color::rgba8(70, 40, 20);
     t->outline_width = 0;
-    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 186}, "Got it"), &popups, &PopupGame::hideHelp);
+    Text* keys = menu::add_text(panel, "txt_keys",
+                                "Keys: 1-8 pick a hero, the arrows and Enter a cell, X the axe,\n"
+                                "Space pauses, F doubles the speed once it is unlocked.",
+                                18, {{640, 50}, {0, 108}});
+    keys->color = Color::rgba8(110, 70, 40);
+    keys->outline_width = 0;
+    // High enough that its caption stays inside the frame.
+    bind(roundButton(panel, "hideHelp", "ui_btn_round_green", "icon_check", {0, 158}, "Got it"), &popups, &PopupGame::hideHelp);
 }
 
 // The leaving buttons of a finished battle; the shop and the betting game wait only here, so a
@@ -421,6 +495,33 @@ void buildDefeat(Object* canvas, PopupGame& popups) {
     leavingButtons(panel, popups, 110, false);
 }
 
+// The keyboard's way through the battle: a cursor over the cells, a frame over the selection's
+// focused card.
+void buildKeys(const GameSceneRefs& refs, const ChoseHero& chose) {
+    auto* keys = Engine::create("BattleKeys")->add<BattleKeys>();
+    Object* cursor = Engine::create("key_cursor");
+    auto* s = cursor->add<Sprite>();
+    s->sprite = "cell_highlight";
+    s->size = {0.7f, 0.66f};
+    s->pivot = {0.5f, 0.42f};
+    s->order = -49;  // on its cell, under whatever stands there
+    cursor->set_active(false);
+    keys->cursor = cursor->handle();
+    if (Object* cards = chose.panel_right_hero.get()) {
+        for (Object* card : cards->children())
+            if (Object* b = card->child(0)) keys->choices.push_back(b->handle());
+        keys->selection = cards->parent() ? cards->parent()->handle() : Handle<Object>();
+    }
+    if (Button* done = chose.bt_done.get()) keys->choices.push_back(done->object().handle());
+    if (refs.canvas) {
+        Image* frame = menu::add_image(refs.canvas, "key_focus", "ui_slot_selected", {{10, 10}});
+        frame->object().get<UIRect>()->stretch = true;
+        frame->raycast_target = false;
+        frame->object().set_active(false);
+        keys->focus = frame->object().handle();
+    }
+}
+
 // The control of the canvas that holds o (o itself when it lies on the canvas).
 Object* onCanvas(Object* o, const Object* canvas) {
     while (o && o->parent() && o->parent() != canvas) o = o->parent();
@@ -478,6 +579,8 @@ void build_game_command(GameSceneRefs& refs) {
     auto* chose = Engine::create("ChoseHero")->add<ChoseHero>();
     buildSelection(refs, *chose, dim, catalog);
     intro->panel_chose_hero = chose->panel_right_hero->parent();
+    buildAlmanacPopup(canvas, chose->panel_right_hero->parent());
+    buildFirstSight(canvas);
 
     auto* popups = Engine::create("PopupGame")->add<PopupGame>();
     popups->bg_popup = dim->handle();
@@ -491,6 +594,7 @@ void build_game_command(GameSceneRefs& refs) {
     buildHelp(canvas, *popups);
     buildVictory(canvas, *popups);
     buildDefeat(canvas, *popups);
+    buildKeys(refs, *chose);
 
     FloatingTextController* texts = FloatingTextController::create_in_scene(*canvas, {0, -120});
     if (refs.field_texts) texts->fieldTexts = refs.field_texts->handle();

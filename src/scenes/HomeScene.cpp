@@ -1,6 +1,7 @@
 #include <string>
 
 #include "audio/GM_Sound.h"
+#include "audio/Sounds.h"
 #include "command/FloatingTextController.h"
 #include "foundation/Campaign.h"
 #include "foundation/SceneNames.h"
@@ -63,7 +64,7 @@ void add_main_buttons(Object* canvas, GM_Home& home) {
     Object* adventure = menu::add_button(canvas, "btAdventure", "ui_btn_green", {{470, 150}, {0, 40}});
     menu::add_image(adventure, "icon", "icon_adventure", {{100, 100}, {-150, -6}});
     menu::add_text(adventure, "caption", "Adventure", 32, {{300, 44}, {44, -30}});
-    home.txt_lv_adventure = menu::add_text(adventure, "txt_lv_adventure", "Level 1", 48, {{300, 60}, {44, 16}});
+    home.txt_lv_adventure = menu::add_text(adventure, "txt_lv_adventure", "Level 1 / 55", 48, {{300, 60}, {44, 16}});
     menu::on_click(adventure, &home, &GM_Home::btAdventure);
 
     Object* worlds = add_word_button(canvas, "showSelectWorld", "ui_btn_blue", "Worlds", 44, {{400, 120}, {0, 200}});
@@ -81,6 +82,11 @@ void add_main_buttons(Object* canvas, GM_Home& home) {
                    &home, &GM_Home::btShop);
     menu::on_click(add_corner_button(canvas, "btBet", "ui_btn_round_yellow", "icon_bet", "Bet", kBottomRight, {-84, -112}),
                    &home, &GM_Home::btBet);
+    Object* almanac = add_corner_button(canvas, "btAlmanac", "ui_btn_round_green", "icon_book", "Almanac", kBottomRight, {-384, -112});
+    almanac->get<Button>()->add_listener([] {
+        play_sound(sounds::kClick);
+        Engine::load_scene(scene_names::kAlmanac);
+    });
 }
 
 // A volume control: a groove with the fill bar in it and the gold knob on top.
@@ -105,8 +111,11 @@ Object* add_option_popup(Object* canvas, GM_Home& home) {
     Object* popup = menu::add_popup(canvas, "popup_option");
     add_panel(popup, "ui_panel", {{760, 532}, {0, 16}});
     menu::add_ribbon(popup, "Options", {{520, 110}, {0, -236}});
-    menu::on_click(menu::add_icon_button(popup, "btSetting", "ui_btn_round_blue", "icon_settings", {{84, 84}, {-290, -150}}),
-                   &home, &GM_Home::btSetting);
+    // The gear only marks the popup as the settings: a plain picture, no button face, so it does
+    // not look like something to press.
+    Image* gear = menu::add_image(popup, "btSetting", "icon_settings", {{72, 72}, {-290, -150}});
+    gear->raycast_target = false;
+    gear->color = {1, 1, 1, 0.85f};
 
     Volume music = add_volume(popup, "scrollMusic", "imgBarMusic", "icon_music", -60);
     Volume sound = add_volume(popup, "scrollSound", "imgBarSound", "icon_sound", 60);
@@ -137,6 +146,16 @@ Object* add_quit_popup(Object* canvas, GM_Home& home) {
     return popup;
 }
 
+Object* add_link_popup(Object* canvas, GM_Home& home) {
+    Object* popup = menu::add_popup(canvas, "popup_link");
+    add_panel(popup, "ui_panel_small", {{640, 360}, {0, 10}});
+    menu::add_ribbon(popup, "Web page", {{520, 110}, {0, -170}});
+    add_ink(popup, "note", "If no browser opened, the address is:", 26, {{540, 40}, {0, -70}});
+    home.txt_link = add_ink(popup, "txt_link", "", 28, {{560, 50}, {0, -16}});
+    menu::on_click(add_word_button(popup, "btLinkOK", "ui_btn_green", "OK", 36, {{180, 72}, {0, 90}}), &home, &GM_Home::hideAddress);
+    return popup;
+}
+
 // One world: the picture (the entry itself) behind its frame; the entry's children are the
 // closed-world group, the open-world group and the play button.
 void add_world_entry(Object* panel, int i) {
@@ -158,11 +177,18 @@ void add_world_entry(Object* panel, int i) {
     Object* unlocked = menu::add_ui(entry, "unlock", {{240, 240}});
     Image* open_frame = menu::add_image(unlocked, "frame", "ui_world_frame", frame_at);
     open_frame->raycast_target = true;
-    menu::add_text(&open_frame->object(), "level", "LV 1/" + std::to_string(kLevelsPerWorld), 28, plate_at);
+    // The picture leads to the world's level list, and its plate says so, with how far it has come.
+    menu::add_text(&open_frame->object(), "level", "Levels 1/" + std::to_string(kLevelsPerWorld), 28, plate_at);
 
     Object* play = menu::add_button(entry, "clickBtWorld" + index, "ui_btn_green", {{200, 76}, {0, 226}});
     menu::add_image(play, "icon", "icon_play", {{46, 46}, {-46, -3}});
     menu::add_text(play, "label", "Play", 34, {{110, 50}, {24, -3}});
+    // The world's name across the top of its picture, the name its level list carries.
+    Image* name_tag = menu::add_image(entry, "name", "", {{220, 40}, {0, -98}});
+    name_tag->color = Color::rgba8(36, 30, 58, 215);
+    name_tag->corner_radius = 18;
+    name_tag->raycast_target = false;
+    menu::add_text(&name_tag->object(), "txt_world_name", std::string(kWorldNames[static_cast<size_t>(i)]), 26, {{200, 36}, {0, -2}});
 }
 
 Object* add_world_popup(Object* canvas, GM_Home& home) {
@@ -208,6 +234,7 @@ void build_home(const LaunchOptions& launch) {
     home->popup_option = add_option_popup(canvas, *home)->handle();
     home->popup_quit = add_quit_popup(canvas, *home)->handle();
     home->popup_select_world = add_world_popup(canvas, *home)->handle();
+    home->popup_link = add_link_popup(canvas, *home)->handle();
 
     FloatingTextController::create_in_scene(*canvas, {0, 40});
     menu::add_touch_effect();

@@ -4,6 +4,7 @@
 #include "content/Content.h"
 #include "foundation/SceneNames.h"
 #include "platform/core/engine.h"
+#include "scenes/AlmanacScene.h"
 #include "scenes/DemoScene.h"
 #include "scenes/EconomyScenes.h"
 #include "scenes/EconomyWidgets.h"
@@ -35,6 +36,7 @@ void register_game_scenes(const LaunchOptions& launch) {
     register_game_scene(launch);
     register_shop_scene(launch);
     register_bet_scene(launch);
+    register_almanac_scene(launch);
     register_demo_scene(content_dir());
 }
 

@@ -32,13 +32,15 @@ void add_card_slot(Object* cards, int k) {
     const Vec2 at{(static_cast<float>(col) - (kColumns - 1) / 2.f) * kCardPitch.x, (static_cast<float>(row) - 0.5f) * kCardPitch.y};
     Image* slot = menu::add_image(cards, "slot" + std::to_string(k), "ui_card", {kCard, at});
     Object* s = &slot->object();
-    Object* card = menu::add_button(s, "bt_card_hero" + std::to_string(k), "", {{104, 104}, {0, -14}});
-    Image* tag = menu::add_image(card, "goldObj", "ui_coin_box", {{116, 40}, {0, 70}});
-    menu::add_text(&tag->object(), "txt_price_hero", "0", 26, {{80, 34}, {14, -1}});
-    menu::add_image(&tag->object(), "icon", "icon_ruby", {{34, 34}, {-38, 0}});
-    menu::add_text(card, "txt_name_hero", "", 19, {{120, 30}, {0, 70}});
+    // The selection's glow first, so the card and its hanging price stay on top of it.
     Image* marker = menu::add_image(s, "img_selected", "ui_slot_selected", {{kCard.x + 18, kCard.y + 18}});
     marker->object().set_active(false);
+    Object* card = menu::add_button(s, "bt_card_hero" + std::to_string(k), "", {{104, 104}, {0, -14}});
+    // The name on the card's band, owned or not; the price hangs under the card until it is bought.
+    Image* tag = menu::add_image(card, "goldObj", "ui_coin_box", {{108, 36}, {0, 94}});
+    menu::add_text(&tag->object(), "txt_price_hero", "0", 24, {{74, 32}, {14, -1}});
+    menu::add_image(&tag->object(), "icon", "icon_ruby", {{30, 30}, {-36, 0}});
+    menu::add_text(card, "txt_name_hero", "", 19, {{120, 30}, {0, 70}});
 }
 
 Object* add_hero_panel(Object* canvas, GM_Shop& shop) {
@@ -71,6 +73,7 @@ Object* add_hero_panel(Object* canvas, GM_Shop& shop) {
     video->set_active(false);
     shop.bt_VideoAds = video->handle();
 
+    shop.txt_message = menu::add_text(panel, "txt_message", "", 28, {{820, 40}, {200, 318}});
     Object* cards = menu::add_ui(panel, "panel_card_hero", {{kColumns * kCardPitch.x, 2 * kCardPitch.y}, {200, -20}});
     for (int k = 0; k < kShopCardSlots; ++k) add_card_slot(cards, k);
     shop.panel_card_hero = cards->handle();

@@ -3,6 +3,7 @@
 #include "platform/core/system.h"
 #include "platform/ui/ui.h"
 #include "screens/AppSettings.h"
+#include "screens/GM_Home.h"
 
 namespace lw {
 
@@ -21,6 +22,10 @@ void Bt_Rate::remap(const CloneMap& m) {
     m(bt_rate);
 }
 
-void Bt_Rate::onClickButton() { System::open_url(AppSettings::get().store_url); }
+void Bt_Rate::onClickButton() {
+    const std::string& address = AppSettings::get().store_url;
+    System::open_url(address);
+    if (GM_Home* home = GM_Home::ins.get()) home->showAddress(address);
+}
 
 }  // namespace lw

@@ -25,6 +25,7 @@ constexpr float kShowSeconds = 0.4f, kHideSeconds = 0.2f;
 }  // namespace
 
 void GM_Home::awake() {
+    ins = this;
     const float music = GM_Sound::storedVoulume("voulum_music");
     const float sound = GM_Sound::storedVoulume("voulum_sound");
     Log::info(decimal_text(music) + " - " + decimal_text(sound));
@@ -33,7 +34,9 @@ void GM_Home::awake() {
     if (Image* bar = imgBarMusic.get()) bar->fill_amount = music;
     if (Image* bar = imgBarSound.get()) bar->fill_amount = sound;
     // Once every adventure level is won the button replays the last one, and says so.
-    if (Text* t = txt_lv_adventure.get()) t->text = "Level " + std::to_string(next_playable_level(kAdventureWorld) + 1);
+    // With how far the adventure has come: the level it plays of all of them.
+    if (Text* t = txt_lv_adventure.get())
+        t->text = "Level " + std::to_string(next_playable_level(kAdventureWorld) + 1) + " / " + std::to_string(kLevelsPerWorld);
     play_music(sounds::kMusicMenu);
     if (AdControl* ads = AdControl::adcontrol.get()) ads->HideBanner();
     // With no popup open the back key asks whether to quit.
@@ -49,6 +52,8 @@ void GM_Home::remap(const CloneMap& m) {
     m(popup_option);
     m(popup_quit);
     m(popup_select_world);
+    m(popup_link);
+    m(txt_link);
     m(txt_lv_adventure);
     m(scrollMusic);
     m(scrollSound);
@@ -74,12 +79,21 @@ void GM_Home::btBet() { btPlay(scene_names::kBet); }
 void GM_Home::btRate() {
     play_sound(sounds::kClick);
     System::open_url(url);
+    showAddress(url);
 }
 
 void GM_Home::btPrivate() {
     play_sound(sounds::kClick);
     System::open_url(url_private);
+    showAddress(url_private);
 }
+
+void GM_Home::showAddress(const std::string& address) {
+    if (Text* t = txt_link.get()) t->text = address;
+    start_routine(_showPopup(TYPE_POPUP::LINK));
+}
+
+void GM_Home::hideAddress() { start_routine(_hidePopup(TYPE_POPUP::LINK)); }
 
 void GM_Home::btSetting() {
     play_sound(sounds::kClick);
@@ -119,6 +133,7 @@ Object* GM_Home::popup(TYPE_POPUP type) const {
         case TYPE_POPUP::OPTION: return popup_option.get();
         case TYPE_POPUP::QUIT: return popup_quit.get();
         case TYPE_POPUP::WORLD: return popup_select_world.get();
+        case TYPE_POPUP::LINK: return popup_link.get();
     }
     return nullptr;
 }
@@ -128,8 +143,7 @@ Routine GM_Home::_showPopup(TYPE_POPUP type) {
     Object* p = popup(type);
     if (!p) co_return;
     p->set_active(true);
-    // The back key closes the options and the worlds as their buttons do; on the quit popup it
-    // shows the popup again, as the back key always has there.
+    // The back key closes each popup as its own button does: OK, the worlds' close, and No.
     Handle<GM_Home> self(this);
     BackKey::opened(p, [self, type] {
         GM_Home* h = self.get();
@@ -137,7 +151,8 @@ Routine GM_Home::_showPopup(TYPE_POPUP type) {
         switch (type) {
             case TYPE_POPUP::OPTION: h->btOK(); break;
             case TYPE_POPUP::WORLD: h->hideSelectWorld(); break;
-            case TYPE_POPUP::QUIT: h->showQuit(); break;
+            case TYPE_POPUP::QUIT: h->btNo(); break;
+            case TYPE_POPUP::LINK: h->hideAddress(); break;
         }
     });
     Tween::scale(p, {1, 1, 1}, kShowSeconds, Ease::OutBounce);
@@ -154,7 +169,11 @@ Routine GM_Home::_hidePopup(TYPE_POPUP type) {
     co_await wait(kHideSeconds);
     // Looked up again: no pointer to a scene object is kept across a wait.
     if (Object* again = popup(type)) again->set_active(false);
-    if (Object* bg = bg_popup.get()) bg->set_active(false);
+    // The dim stays while another popup is still up (the address over the quit popup).
+    bool other_open = false;
+    for (TYPE_POPUP t : {TYPE_POPUP::OPTION, TYPE_POPUP::QUIT, TYPE_POPUP::WORLD, TYPE_POPUP::LINK})
+        if (Object* p = popup(t); p && t != type && p->active_self()) other_open = true;
+    if (Object* bg = bg_popup.get(); bg && !other_open) bg->set_active(false);
 }
 
 }  // namespace lw

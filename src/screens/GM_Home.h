@@ -15,12 +15,17 @@ class Text;
 class GM_Home : public Behaviour {
 public:
     LW_CLONEABLE(GM_Home)
-    enum class TYPE_POPUP { OPTION = 0, QUIT = 1, WORLD = 2 };
+    enum class TYPE_POPUP { OPTION = 0, QUIT = 1, WORLD = 2, LINK = 3 };
 
     Handle<Object> bg_popup;  // the dim backdrop behind an open popup
     Handle<Object> popup_option;
     Handle<Object> popup_quit;
     Handle<Object> popup_select_world;
+    // The address Rate or Privacy opened, shown in words: where no browser can be opened the
+    // player still sees where to go.
+    Handle<Object> popup_link;
+    Handle<Text> txt_link;
+    static inline Handle<GM_Home> ins;
     Handle<Text> txt_lv_adventure;
     std::string url;          // the store page (assets/settings.json)
     std::string url_private;  // the privacy policy (assets/settings.json)
@@ -48,6 +53,8 @@ public:
     void showQuit();
     void btNo();
     void btQuit();
+    void showAddress(const std::string& address);
+    void hideAddress();
 
 private:
     Object* popup(TYPE_POPUP type) const;

@@ -5,10 +5,10 @@
 #include "audio/Sounds.h"
 #include "command/FloatingTextController.h"
 #include "foundation/Data.h"
+#include "foundation/SaveKeys.h"
 #include "foundation/SceneNames.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/store/settings.h"
 #include "platform/ui/ui.h"
 #include "screens/LevelChoice.h"
 
@@ -80,7 +80,7 @@ void Popup_Select_Word::Init() {
         Image* play_look = play ? play->get<Image>() : nullptr;
         if (const std::string* sp = entry_of(sp_bt_world, open ? 0 : 1); sp && play_look) play_look->sprite = *sp;
         if (Text* t = txt_level_open_world[k].get(); t && open)
-            t->text = "LV " + std::to_string(next_playable_level(i) + 1) + "/" + std::to_string(kLevelsPerWorld);
+            t->text = "Levels " + std::to_string(next_playable_level(i) + 1) + "/" + std::to_string(kLevelsPerWorld);
         if (Text* t = txt_ruby_open_world[k].get()) t->text = std::to_string(ruby_open_world[k]);
 
         if (Button* b = bt_world[k].get()) onClickBtWord(*b, i);
@@ -90,7 +90,7 @@ void Popup_Select_Word::Init() {
 
 bool Popup_Select_Word::isOpenWord(int i) const {
     const auto k = static_cast<size_t>(i);
-    return Settings::get_int("world_" + std::to_string(i), 0) == 1 || (k < ruby_open_world.size() && ruby_open_world[k] == 0);
+    return save::get_int("world_{}", {i}) == 1 || (k < ruby_open_world.size() && ruby_open_world[k] == 0);
 }
 
 void Popup_Select_Word::clickWorld(int i) {

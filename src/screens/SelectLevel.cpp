@@ -4,7 +4,9 @@
 
 #include "audio/Sounds.h"
 #include "foundation/AdControl.h"
+#include "foundation/Campaign.h"
 #include "foundation/Data.h"
+#include "foundation/SaveKeys.h"
 #include "foundation/SceneNames.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -27,7 +29,7 @@ void SelectLevel::awake() {
     const int n = panel ? panel->child_count() : 0;
     txt_level.assign(static_cast<size_t>(n), {});
     bt_level.assign(static_cast<size_t>(n), {});
-    name_map = {"swordsman", "panda", "Devil", "magician "};
+    name_map.assign(kWorldNames.begin(), kWorldNames.end());
 
     if (w < 0 || static_cast<size_t>(w) >= std::min(sp_map.size(), name_map.size())) {
         Log::warning("The level list has no world " + std::to_string(w) + "; showing world 0");
@@ -87,7 +89,7 @@ void SelectLevel::onClickButton(Button& bt, int i) {
 void SelectLevel::btPlay(int ii_level) {
     if (ii_level > lv) return;
     play_sound(sounds::kClick);
-    Settings::set_int("is_adventure", 0);
+    save::set_int("is_adventure", 0);
     // Once every level is won, lv reads one past the last level; that one does not exist.
     Data::setCurLevel(std::min(ii_level, kLevelsPerWorld - 1));
     Settings::flush();

@@ -177,9 +177,44 @@ TEST_F(ProjectileTest, ASuperMonsterShotStrikesOncePerHundredthOfGameTimeAtEvery
     for (const Case& c : {Case{"x2", 2, -1}, Case{"paused while touching", 1, 25}, Case{"x2 paused", 2, 12}}) {
         SCOPED_TRACE(c.what);
         const BoulderRun r = roll(c);
-        EXPECT_NEAR(r.damage, normal.damage, 1) << "the same crossing deals the same";
+        EXPECT_EQ(r.damage, normal.damage) << "the same crossing deals the same";
         EXPECT_LE(r.effects, 2);
     }
+}
+
+// The thrower's boulders, one after the other, at a Stonewall: the same throw deals the same at
+// every speed, so the wall falls to the same boulder (whole ticks gave 46 a throw at x1 and 48 at
+// x2, and the 16th boulder against the 15th).
+TEST_F(ProjectileTest, ABoulderDealsTheSameDamagePerThrowAtEverySpeed) {
+    const int thrower_damage = templ("monster_thrower")->get<Monster>()->attackDamage;
+    struct Throws {
+        int per_throw = 0;
+        int falls_to = 0;
+    };
+    auto throw_at_stonewall = [&](float scale) {
+        Throws t;
+        Hero* wall = place_hero("hero_stonewall", 2, 2);
+        const Handle<Object> alive_wall = wall->object().handle();
+        Time::set_time_scale(scale);
+        for (int n = 1; n <= 40 && alive_wall && wall->currentHealth > 0; ++n) {
+            const int before = wall->currentHealth;
+            Object* o = SmartPool::Spawn(templ("shot_boulder"), {kCellX[2] + 1.2f, shot_y(2), 0});
+            o->get<BulletMonster>()->setIndexBullet(thrower_damage, 32);
+            for (int i = 0; i < 400 && o->active_self() && o->position().x > kCellX[2] - 1.2f; ++i) tick();
+            if (o->active_self()) SmartPool::Despawn(o);
+            if (n == 1) t.per_throw = before - wall->currentHealth;
+            if (!alive_wall || wall->currentHealth <= 0) t.falls_to = n;
+        }
+        for (Object* fx : alive("eff_boulder_hit")) SmartPool::Despawn(fx);
+        Time::set_time_scale(1);
+        return t;
+    };
+    const Throws normal = throw_at_stonewall(1);
+    EXPECT_GT(normal.per_throw, 0);
+    EXPECT_GT(normal.falls_to, 1);
+    const Throws fast = throw_at_stonewall(2);
+    EXPECT_EQ(fast.per_throw, normal.per_throw);
+    EXPECT_EQ(fast.falls_to, normal.falls_to);
 }
 
 TEST_F(ProjectileTest, APiercingShotStrikesAMonsterRespawnedFromTheObjectItJustPassed) {

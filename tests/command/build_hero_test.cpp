@@ -185,8 +185,48 @@ TEST_F(BuildHeroTest, TheAxeStrikesExactlyTheHeroUnderTheFingerOnEveryLaneAndScr
     }
 }
 
+// The axe brought down on a hero's drawn body, at its feet, its middle or its head (which reaches
+// up into the lane above), strikes that hero, on every lane and at every shape; beside every body
+// it strikes nothing and says no.
+TEST_F(BuildHeroTest, TheAxeStrikesTheHeroWhoseDrawnBodyIsUnderThePoint) {
+    struct Height {
+        const char* part;
+        float above_feet;  // world units
+    };
+    constexpr int kCol = 3;
+    for (Vec2 screen : {Vec2{1280, 960}, Vec2{1280, 720}, Vec2{1680, 720}}) {
+        for (const Height& at : {Height{"feet", 0.03f}, Height{"middle", 0.3f}, Height{"head", 0.5f}}) {
+            SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << ", " << at.part);
+            Canvas::set_screen(screen);
+            play({kArcher});
+            coin().setStartCoin(100000);
+            for (int lane = 0; lane < 6; ++lane) place(0, lane, kCol);
+            // Bottom lane first: each chop leaves the heroes below it gone, the ones above standing.
+            for (int lane = 5; lane >= 0; --lane) {
+                SCOPED_TRACE(testing::Message() << "lane " << lane);
+                ASSERT_NE(hero_on(lane, kCol), nullptr);
+                const Handle<Object> struck = hero_on(lane, kCol)->object().handle();
+                chop_at(cell_at(lane, kCol) + Vec2{0, at.above_feet});
+                tick(100);
+                EXPECT_FALSE(static_cast<bool>(struck)) << "the hero under the point is gone";
+                for (int other = 0; other < 6; ++other) {
+                    if (other == lane) continue;
+                    EXPECT_EQ(hero_on(other, kCol) != nullptr, other < lane) << "lane " << other;
+                }
+            }
+        }
+    }
+    Audio::clear_records();
+    place(0, 2, kCol);
+    chop_at(cell_at(2, kCol) + Vec2{0.6f, 0.3f});  // beside the body, in its own cell's row
+    tick(100);
+    EXPECT_NE(hero_on(2, kCol), nullptr) << "nothing drawn there";
+    EXPECT_EQ(one_shots("refused"), 1);
+    Canvas::set_screen({1280, 720});
+}
+
 // The countdown's Start button waits where a finger meant for a cell or a slot cannot meet it.
-TEST_F(BuildHeroTest, TheStartButtonCoversNoCellAndNoBarButtonAtEveryScreen) {
+TEST_F(BuildHeroTest, TheStartButtonAndTheCountdownCoverNoCellAndNoButtonAtEveryScreen) {
     auto overlap = [](const Rect& a, const Rect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     };
@@ -195,23 +235,34 @@ TEST_F(BuildHeroTest, TheStartButtonCoversNoCellAndNoBarButtonAtEveryScreen) {
         Canvas::set_screen(screen);
         play({kArcher});
         ASSERT_TRUE(shown("btStartGame")) << "the countdown runs";
-        Rect start;
-        ASSERT_TRUE(screen_rect_of(*find("btStartGame"), screen, start));
-        EXPECT_GE(start.x, 0);
-        EXPECT_LE(start.x + start.w, screen.x) << "on screen";
-        int cells = 0;
-        for (int lane = 0; lane < 6; ++lane)
-            for (int col = 0; cell(lane, col); ++col, ++cells) {
-                Rect r;
-                ASSERT_TRUE(screen_rect_of(*cell(lane, col), screen, r));
-                EXPECT_FALSE(overlap(start, r)) << "cell " << lane << "," << col;
+        // The button and the countdown's "Start - N" alike.
+        for (const char* shown_now : {"btStartGame", "txt_time"}) {
+            SCOPED_TRACE(shown_now);
+            ASSERT_TRUE(shown(shown_now));
+            Rect start;
+            ASSERT_TRUE(screen_rect_of(*find(shown_now), screen, start));
+            EXPECT_GE(start.x, 0);
+            EXPECT_LE(start.x + start.w, screen.x) << "on screen";
+            int cells = 0;
+            for (int lane = 0; lane < 6; ++lane)
+                for (int col = 0; cell(lane, col); ++col, ++cells) {
+                    Rect r;
+                    ASSERT_TRUE(screen_rect_of(*cell(lane, col), screen, r));
+                    EXPECT_FALSE(overlap(start, r)) << "cell " << lane << "," << col;
+                }
+            EXPECT_EQ(cells, 48);
+            for (Object* parent : {find("HeroBar"), find("BattleTop")})
+                for (Object* b : parent->children()) {
+                    if (!b->get<Button>() || !b->active_in_hierarchy() || b->name == shown_now) continue;
+                    Rect r;
+                    ASSERT_TRUE(screen_rect_of(*b, screen, r));
+                    EXPECT_FALSE(overlap(start, r)) << b->name;
+                }
+            if (std::string_view(shown_now) == "txt_time") {
+                Rect coins;
+                ASSERT_TRUE(screen_rect_of(*find("CoinBox"), screen, coins));
+                EXPECT_FALSE(overlap(start, coins)) << "clear of the gold";
             }
-        EXPECT_EQ(cells, 48);
-        for (Object* b : find("HeroBar")->children()) {
-            if (!b->get<Button>() || !b->active_in_hierarchy()) continue;
-            Rect r;
-            ASSERT_TRUE(screen_rect_of(*b, screen, r));
-            EXPECT_FALSE(overlap(start, r)) << b->name;
         }
     }
 }

@@ -152,6 +152,29 @@ TEST_F(SelectionTest, RemovingTheOnlyHeroTakesTheConfirmAway) {
     EXPECT_EQ(ChoseHero::ins->arr_choose_hero[0], kKnight) << "the freed slot fills first";
 }
 
+// A refused tap says why in a line of the panel, besides the refusal's sound and shake; every card
+// names its hero and a locked one shows its ruby price.
+TEST_F(SelectionTest, EveryCardNamesItsHeroAndARefusedTapSaysWhy) {
+    battle(0, 0);
+    to_selection();
+    const auto& heroes = Content::heroes().hero;
+    for (size_t h = 0; h < heroes.size(); ++h)
+        EXPECT_EQ(text_of("choseHero_" + std::to_string(h) + "/txt_name"), heroes[h].name_hero) << h;
+    EXPECT_EQ(text_of("choseHero_4/lock/txt_ruby"), std::to_string(hero(4).ruby));
+    EXPECT_EQ(text_of("txt_message"), "");
+
+    Audio::clear_records();
+    tap("bt_Done");
+    EXPECT_EQ(one_shots("refused"), 1);
+    EXPECT_EQ(text_of("txt_message"), "Choose at least one hero to start");
+    tap("choseHero_4");
+    EXPECT_EQ(one_shots("refused"), 2);
+    EXPECT_EQ(text_of("txt_message"), heroes[4].name_hero + " is sold in the hero shop");
+    EXPECT_EQ(ChoseHero::ins->total_hero, 0);
+    tick_seconds(3);
+    EXPECT_EQ(text_of("txt_message"), "") << "the line goes after a few seconds";
+}
+
 TEST_F(SelectionTest, TheLevelsEnemiesStandStillOnView) {
     const auto& levels = Content::world(0).level;
     const auto with_three = std::find_if(levels.begin(), levels.end(), [](const Level& l) { return l.monster.size() == 3; });

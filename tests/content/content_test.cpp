@@ -117,7 +117,7 @@ TEST_F(RealContent, MonstersCoverEveryModeAndAttack) {
                 for (const auto& e : c.find("run")->events) run_blows = run_blows || e.name == "MeleeDamage";
             }
     EXPECT_GE(kinds.size(), 10u);
-    for (int mode : {0, Monster::kModeNoDeathEffect, Monster::kModeNeverStops, Monster::kModeSplits})
+    for (int mode : {Monster::kModeFighter, Monster::kModeNoDeathEffect, Monster::kModeNeverStops, Monster::kModeSplits})
         EXPECT_TRUE(modes.count(mode)) << "mode " << mode;
     EXPECT_TRUE(events.count("MeleeDamage"));
     EXPECT_TRUE(events.count("MeleeDamageAll"));
@@ -184,9 +184,11 @@ protected:
 
         files["templates/monster_a.json"] = {{"type", "monster"}, {"sprite", "m"}, {"animation", "walker"},
                                              {"maxHealth", 10}, {"movementSpeed", 0.5}, {"attackRange", 0.4},
-                                             {"attackSpeed", 1.0}, {"effDie", "fx_a"}};
+                                             {"attackSpeed", 1.0}, {"effDie", "fx_a"}, {"id", 0},
+                                             {"name", "A"}, {"role", "Walks"}, {"tip", "Stop it"}};
         files["templates/monster_drop.json"] = files["templates/monster_a.json"];
         files["templates/monster_drop.json"]["thread"] = true;
+        files["templates/monster_drop.json"]["id"] = 1;
         files["templates/hero_a.json"] = {{"type", "hero"}, {"sprite", "h"}, {"animation", "shooter"}, {"maxHealth", 10},
                                           {"attackRange", 5}, {"attackSpeed", 1.0}, {"projectile", "shot_a"},
                                           {"shootPosition", {0.3, 0.3}}};
@@ -202,7 +204,7 @@ protected:
             files["levels/world" + std::to_string(w) + ".json"] = world;
         }
         files["catalogs/heroes.json"] = {{"hero", {{{"price", 10}, {"sell", 5}, {"icon", "icon"}, {"spChoseHero", "icon"},
-                                                    {"hero", "hero_a"}, {"name_hero", "A"}, {"cooldown", 1}, {"ruby", 0}}}}};
+                                                    {"hero", "hero_a"}, {"name_hero", "A"}, {"role", "Shoots"}, {"cooldown", 1}, {"ruby", 0}}}}};
         files["catalogs/ruby_packs.json"] = {{"items", {{{"ruby", 10}, {"id_hero", 0}}}}};
     }
 
@@ -297,6 +299,13 @@ TEST_F(BrokenContent, EachFaultNamesTheFileThePointerAndWhatIsWrong) {
         {"an unknown template type", mon, [&](auto& f) { f[mon]["type"] = "dragon"; }, "/type", "is \"dragon\", expected one of: monster, hero"},
         {"a catalog hero that is a monster", "catalogs/heroes.json",
          [](auto& f) { f["catalogs/heroes.json"]["hero"][0]["hero"] = "monster_a"; }, "/hero/0/hero", "expected a hero"},
+        // What the almanac and the first-sight cards show is content too, checked as the rest.
+        {"a catalog hero without its role", "catalogs/heroes.json",
+         [](auto& f) { f["catalogs/heroes.json"]["hero"][0].erase("role"); }, "/hero/0/role", "is missing"},
+        {"a monster without a name", mon, [&](auto& f) { f[mon]["name"] = ""; }, "/name", "empty"},
+        {"a monster without a tip", mon, [&](auto& f) { f[mon].erase("tip"); }, "/tip", "is missing"},
+        {"two monsters of one id", "templates/monster_drop.json",
+         [](auto& f) { f["templates/monster_drop.json"]["id"] = 0; }, "/id", "already the id of monster_a.json"},
         {"an empty ruby pack", "catalogs/ruby_packs.json",
          [](auto& f) { f["catalogs/ruby_packs.json"]["items"][0]["ruby"] = 0; }, "/items/0/ruby", "is 0, expected 1 or more"},
         // Range, not only type: finite numbers a float cannot hold, negative lengths and counts,

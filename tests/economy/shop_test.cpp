@@ -35,7 +35,8 @@ TEST_F(ShopTest, FreeHeroesShowAsOwnedPricedOnesOnSaleAndSlotsBeyondTheCatalogAr
     EXPECT_TRUE(shown(card(kArcher) + "/txt_name_hero"));
     EXPECT_EQ(text_of(card(kArcher) + "/txt_name_hero"), hero(kArcher).name_hero);
     EXPECT_FALSE(shown(card(kArcher) + "/goldObj"));
-    EXPECT_FALSE(shown(card(kCannoneer) + "/txt_name_hero"));
+    EXPECT_TRUE(shown(card(kCannoneer) + "/txt_name_hero")) << "every card names its hero";
+    EXPECT_EQ(text_of(card(kCannoneer) + "/txt_name_hero"), hero(kCannoneer).name_hero);
     EXPECT_TRUE(shown(card(kCannoneer) + "/goldObj"));
     EXPECT_EQ(text_of(card(kCannoneer) + "/goldObj/txt_price_hero"), std::to_string(hero(kCannoneer).ruby));
     EXPECT_EQ(get<Image>(card(kCannoneer))->sprite, hero(kCannoneer).spChoseHero);
@@ -94,8 +95,15 @@ TEST_F(ShopTest, ThePriceBuysTheHeroAndOneRubyLessIsRefusedWithTheWarning) {
         EXPECT_EQ(state_of("txt_shophero_ruby") == "txt_enough_coin", !c.bought);
         EXPECT_EQ(shown("bt_BuyHero"), !c.bought);
         EXPECT_EQ(shown("panel_info_hero"), c.bought);
-        EXPECT_EQ(shown(card(kCannoneer) + "/txt_name_hero"), c.bought);
+        EXPECT_TRUE(shown(card(kCannoneer) + "/txt_name_hero"));
         EXPECT_EQ(shown(card(kCannoneer) + "/goldObj"), !c.bought);
+        // Said in words either way, and a purchase confirms with its chime.
+        const std::string name = hero(kCannoneer).name_hero;
+        EXPECT_EQ(text_of("txt_message"), c.bought ? name + " joins your heroes"
+                                                   : "Not enough rubies: " + name + " costs " + std::to_string(cost));
+        EXPECT_EQ(one_shots("result_chime"), c.bought ? 1 : 0);
+        tick_seconds(3);
+        EXPECT_EQ(text_of("txt_message"), "") << "the line goes after a few seconds";
     }
 }
 

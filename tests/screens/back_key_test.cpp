@@ -35,11 +35,11 @@ TEST_F(BackKeyTest, OnTheHomeMenuItClosesAnOpenPopupAndElseAsksToQuit) {
         settle();
         EXPECT_TRUE(shown("popup_quit")) << "with none open it asks to quit";
     }
-    // The quit popup itself: each press shows it again, and it stays.
+    // The quit popup itself closes as No closes it, and nothing quits.
     Audio::clear_records();
     back();
     settle();
-    EXPECT_TRUE(shown("popup_quit"));
+    EXPECT_FALSE(shown("popup_quit"));
     EXPECT_EQ(clicks(), 1);
     EXPECT_FALSE(Engine::quit_requested());
 }

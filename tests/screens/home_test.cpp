@@ -34,7 +34,7 @@ protected:
 
 TEST_F(HomeTest, AFreshMenuPlaysTheMenuMusicWithFullVolumesAndLevelOne) {
     open("Home");
-    EXPECT_EQ(text_of("txt_lv_adventure"), "Level 1");
+    EXPECT_EQ(text_of("txt_lv_adventure"), "Level 1 / 55");
     for (const char* bar : {"imgBarMusic", "imgBarSound"}) EXPECT_FLOAT_EQ(get<Image>(bar)->fill_amount, 1) << bar;
     const auto& r = Audio::records();
     ASSERT_FALSE(r.empty());
@@ -136,19 +136,24 @@ TEST_F(HomeTest, EveryPopupBouncesInThenDimsTheMenuAndCanBeClosed) {
     }
 }
 
-TEST_F(HomeTest, EscapeShowsTheQuitPopupAgainWhileItIsOpenAndNoClosesIt) {
+// Escape asks to quit, and on the open quit popup closes it as No does, as on every other popup.
+TEST_F(HomeTest, EscapeShowsTheQuitPopupAndOnTheOpenPopupClosesItAsNoDoes) {
     open_home();
     key("Escape");
     tick_seconds(kPopupSeconds);
     EXPECT_TRUE(shown("popup_quit"));
     key("Escape");
     tick_seconds(kPopupSeconds);
+    EXPECT_FALSE(shown("popup_quit"));
+    EXPECT_FALSE(Engine::quit_requested());
+    EXPECT_EQ(clicks(), 2) << "the show and the hide, each with its click";
+    key("Escape");
+    tick_seconds(kPopupSeconds);
     EXPECT_TRUE(shown("popup_quit"));
-    EXPECT_EQ(clicks(), 2) << "each press runs the show routine with its click";
     tap("btNo");
     tick_seconds(kPopupSeconds);
     EXPECT_FALSE(shown("popup_quit"));
-    EXPECT_EQ(clicks(), 3);
+    EXPECT_EQ(clicks(), 4);
 }
 
 TEST_F(HomeTest, QuitEndsTheRunWithCodeZeroAndNoClick) {
@@ -167,7 +172,7 @@ TEST_F(HomeTest, TheAdventureButtonStartsTheAdventureWorldsNextLevelAndTheLastOn
         const char* label;
         int cur_level;
     };
-    for (Case c : {Case{0, "Level 1", 0}, Case{7, "Level 8", 7}, Case{55, "Level 55", 54}}) {
+    for (Case c : {Case{0, "Level 1 / 55", 0}, Case{7, "Level 8 / 55", 7}, Case{55, "Level 55 / 55", 54}}) {
         SCOPED_TRACE(c.stored_next);
         Data::setLevel(4, c.stored_next);
         open_home();
@@ -216,16 +221,28 @@ TEST_F(HomeTest, RateAndPrivacyOpenTheAuthoredAddresses) {
         tap(c.button);
         ASSERT_EQ(System::opened_urls().size(), 1u);
         EXPECT_TRUE(opened(c.url));
+        // Whether or not a browser came up, the address is on the screen in words.
+        tick_seconds(kPopupSeconds);
+        EXPECT_TRUE(shown("popup_link"));
+        EXPECT_EQ(text_of("txt_link"), c.url);
+        key("Escape");
+        tick_seconds(kPopupSeconds);
+        EXPECT_FALSE(shown("popup_link")) << "the back key closes it as OK does";
+        EXPECT_EQ(shown("popup_quit"), c.popup_button != nullptr) << "and only it";
+        EXPECT_EQ(shown("bg_popup"), c.popup_button != nullptr) << "the quit popup keeps its dim";
     }
 }
 
-TEST_F(HomeTest, TheGearOfTheOptionsClicksTwiceAndDoesNothingElse) {
+// The options' gear is plainly a picture: no button, no face of one, and a tap on it does nothing.
+TEST_F(HomeTest, TheGearOfTheOptionsIsADecorationThatTakesNoTap) {
     open_home();
     show("showOption");
+    EXPECT_EQ(get<Button>("btSetting"), nullptr);
+    EXPECT_EQ(get<Image>("btSetting")->sprite, "icon_settings");
     Audio::clear_records();
     tap("btSetting");
     tick_seconds(kPopupSeconds);
-    EXPECT_EQ(clicks(), 2);
+    EXPECT_EQ(clicks(), 0);
     EXPECT_TRUE(shown("popup_option"));
     EXPECT_EQ(Engine::current_scene(), "Home");
 }

@@ -30,7 +30,7 @@ TEST_F(LoadingTest, AFreshSaveCountsToHundredPercentAndOpensTheHomeMenu) {
     ASSERT_EQ(Engine::current_scene(), "Home");
     tick();
 
-    EXPECT_EQ(text_of("txt_lv_adventure"), "Level 1");
+    EXPECT_EQ(text_of("txt_lv_adventure"), "Level 1 / 55");
     for (const char* bar : {"imgBarMusic", "imgBarSound"}) EXPECT_FLOAT_EQ(get<Image>(bar)->fill_amount, 1) << bar;
     for (const char* scroll : {"scrollMusic", "scrollSound"}) EXPECT_FLOAT_EQ(get<Scrollbar>(scroll)->value(), 1) << scroll;
 }

@@ -19,7 +19,7 @@ TEST_F(MenuAppTest, AFreshGameOpensOnTheLoadingScreenAndReachesTheHomeMenu) {
 
     ASSERT_EQ(run("--frames 260 --print-tree"), 0);
     EXPECT_NE(out.find("scene: Home"), std::string::npos) << out;
-    EXPECT_NE(out.find("txt_lv_adventure text=\"Level 1\""), std::string::npos) << out;
+    EXPECT_NE(out.find("txt_lv_adventure text=\"Level 1 / 55\""), std::string::npos) << out;
 }
 
 TEST_F(MenuAppTest, AMusicVolumeChosenInTheOptionsIsKeptForTheNextRun) {
@@ -37,7 +37,6 @@ TEST_F(MenuAppTest, AMusicVolumeChosenInTheOptionsIsKeptForTheNextRun) {
 TEST_F(MenuAppTest, QuittingFromTheQuitPopupEndsTheRunWithCodeZero) {
     const std::string steps = script(R"([
         {"key": "Escape", "after": 2.4},
-        {"key": "Escape", "after": 0.5},
         {"tap": "**/btQuit", "after": 0.5}
     ])");
     EXPECT_EQ(run(steps), 0) << "a run without --frames ends only when the game quits";

@@ -26,7 +26,7 @@ TEST_F(WorldSelectTest, AFreshSaveOpensAllFourWorldsAtTheirFirstLevel) {
     for (int w = 0; w < 4; ++w) {
         SCOPED_TRACE(w);
         const std::string i = std::to_string(w);
-        EXPECT_EQ(counter(w), "LV 1/55");
+        EXPECT_EQ(counter(w), "Levels 1/55");
         EXPECT_EQ(text_of("clickWorld" + i + "/lock/frame/cost"), "0");
         EXPECT_TRUE(shown("clickWorld" + i + "/unlock"));
         EXPECT_FALSE(shown("clickWorld" + i + "/lock"));
@@ -40,20 +40,22 @@ TEST_F(WorldSelectTest, TheCounterShowsTheNextLevelUpToTheLast) {
         int stored_next;
         const char* text;
     };
-    for (Case c : {Case{10, "LV 11/55"}, Case{54, "LV 55/55"}, Case{55, "LV 55/55"}, Case{-3, "LV 1/55"}}) {
+    for (Case c : {Case{10, "Levels 11/55"}, Case{54, "Levels 55/55"}, Case{55, "Levels 55/55"}, Case{-3, "Levels 1/55"}}) {
         SCOPED_TRACE(c.stored_next);
         Data::setLevel(1, c.stored_next);
         open_worlds();
         EXPECT_EQ(counter(1), c.text);
-        EXPECT_EQ(counter(0), "LV 1/55") << "the other worlds keep their own count";
+        EXPECT_EQ(counter(0), "Levels 1/55") << "the other worlds keep their own count";
     }
 }
 
 TEST_F(WorldSelectTest, AWorldPictureOpensThatWorldsLevelListWithItsNameAndBackdrop) {
-    const char* names[] = {"swordsman", "panda", "Devil", "magician "};
+    const char* names[] = {"Meadow", "Bamboo Forest", "Volcano", "Arcane Night"};
     for (int w = 0; w < 4; ++w) {
         SCOPED_TRACE(w);
         open_worlds();
+        // The picture names its world, and the name is the level list's title.
+        EXPECT_EQ(text_of("clickWorld" + std::to_string(w) + "/name/txt_world_name"), names[w]);
         tap("clickWorld" + std::to_string(w));
         EXPECT_EQ(clicks(), 1);
         tick();

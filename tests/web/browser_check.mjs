@@ -1,16 +1,18 @@
 // Plays the web build in headless Chromium as a player would: the page loads, the home menu comes
 // up, a tap on Adventure starts a battle, which runs; the progress survives a reload in the middle
-// of a battle and after a victory. Serves build/web/site itself on 127.0.0.1.
+// of a battle and after a victory; an upright phone is told to turn; refused arguments, blocked or
+// full storage and a second tab are said on the page. Serves build/web/site itself on 127.0.0.1
+// through web/serve.mjs.
 //   node tests/web/browser_check.mjs SITE_DIR OUT_DIR       (scripts/test.sh web runs it)
-// Needs puppeteer-core and pngjs (NODE_PATH) and Debian's chromium.
+// Needs puppeteer-core and pngjs (NODE_PATH) and a chromium (tests/web/chromium.mjs).
 import { readFile, mkdtemp, rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
 import { serve } from '../../web/serve.mjs';
+import { launch } from './chromium.mjs';
 
 const require = createRequire(import.meta.url);
-const puppeteer = require('puppeteer-core');
 const { PNG } = require('pngjs');
 
 const [site, out] = process.argv.slice(2);
@@ -21,23 +23,26 @@ const kClockSpeed = 8;
 const { server, address: base } = await serve(site);
 
 const profile = await mkdtemp(join(tmpdir(), 'lastwall-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  // Chromium refuses to start as root inside its sandbox; nobody else needs it turned off.
-  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--use-angle=swiftshader',
-         '--enable-unsafe-swiftshader', '--window-size=1280,720'],
-});
+const browser = await launch(profile, ['--window-size=1280,720']);
 
 let failures = 0;
+const t0 = Date.now();
 function check(ok, what, detail = '') {
+  if (process.env.LASTWALL_CHECK_TIMES) what = `[${((Date.now() - t0) / 1000).toFixed(1)} s] ${what}`;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${ok || !detail ? '' : '\n' + detail}`);
   if (!ok) failures++;
 }
 
-async function open(args = [], fast = false, network = null) {
+// The browser's own word that SDL's sound output uses an old (still working) interface: not the
+// game's, and nothing a player sees.
+const kBrowserNotes = [/ScriptProcessorNode is deprecated/];
+
+// Opens the page with the game's arguments. lines: what it logged (and its uncaught errors);
+// problems: console errors and warnings, failed or refused requests; responses: url -> response.
+async function open(args = [], { fast = false, network = null, viewport = { width: 1280, height: 720 }, prepare = null,
+                                  cache = true } = {}) {
   const page = await browser.newPage();
+  if (!cache) await page.setCacheEnabled(false);
   if (network) await page.emulateNetworkConditions(network);
   // A phone's rule, which headless Chromium does not keep: sound starts suspended until the
   // player touches the page.
@@ -50,10 +55,20 @@ async function open(args = [], fast = false, network = null) {
       }
     };
   });
-  await page.setViewport({ width: 1280, height: 720, hasTouch: true });
-  const lines = [];
-  page.on('console', (m) => lines.push(m.text()));
-  page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+  if (prepare) await page.evaluateOnNewDocument(prepare);
+  await page.setViewport({ hasTouch: true, ...viewport });
+  const lines = [], problems = [], responses = new Map();
+  page.on('console', (m) => {
+    lines.push(m.text());
+    if ((m.type() === 'error' || m.type() === 'warn') && !kBrowserNotes.some((n) => n.test(m.text())))
+      problems.push(`console ${m.type()}: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => { lines.push('pageerror: ' + e.message); problems.push('pageerror: ' + e.message); });
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('response', (r) => {
+    responses.set(new URL(r.url()).pathname, r);
+    if (r.status() >= 400) problems.push(`${r.status()} for ${r.url()}`);
+  });
   if (fast) {
     await page.evaluateOnNewDocument((speed) => {
       const now = performance.now.bind(performance), start = now();
@@ -62,8 +77,11 @@ async function open(args = [], fast = false, network = null) {
   }
   const query = args.map((a) => 'arg=' + encodeURIComponent(a)).join('&');
   await page.goto(base + (query ? '?' + query : ''), { waitUntil: network ? 'domcontentloaded' : 'load' });
-  return { page, lines };
+  return { page, lines, problems, responses };
 }
+
+// The text of the page's note of that kind (storage, tab), or null while it shows none.
+const noteOf = (page, kind) => page.$eval('#notes', (n, k) => n.querySelector('#note-' + k)?.textContent ?? null, kind);
 
 async function waitFor(lines, test, seconds, what) {
   const end = Date.now() + seconds * 1000;
@@ -118,11 +136,22 @@ async function settingsAfterReload(page, lines) {
 }
 
 try {
-  // Home, by touch, into a running battle that the built-in player plays.
+  // Home, by touch, into a running battle that the built-in player plays, on a screen of two
+  // pixels to the unit: the page loads with nothing wrong to say, gzipped, the drawing buffer
+  // within its budget.
   {
-    const { page, lines } = await open(['--autoplay']);
+    const { page, lines, problems, responses } = await open(['--autoplay'], { viewport: { width: 1280, height: 720, deviceScaleFactor: 2 } });
     await reachHome(page, lines);
     check(true, 'the page loaded its data and reached the home menu');
+    check(problems.length === 0, 'the page loads without an error, a warning or a failed request', problems.join('\n'));
+    const sent = ['/', '/index.js', '/index.wasm', '/index.data', '/favicon.svg'].map((p) => [p, responses.get(p)?.headers() || {}]);
+    check(sent.every(([, h]) => h['content-encoding'] === 'gzip') && sent[2][1]['content-type'] === 'application/wasm' &&
+          sent[4][1]['content-type'] === 'image/svg+xml',
+          'the page, its code, its data and its icon come gzipped, the wasm as application/wasm',
+          sent.map(([p, h]) => `${p}: ${h['content-type']} ${h['content-encoding']}`).join('\n'));
+    const [, , cssWide, cssHigh, pixelsWide, pixelsHigh] = await canvasRect(page);
+    check(pixelsWide * pixelsHigh <= 1600 * 900 && pixelsWide > cssWide && Math.abs(pixelsWide / pixelsHigh - cssWide / cssHigh) < 0.01,
+          `at two pixels to the unit the drawing buffer is sharper than the page, within its budget (${pixelsWide}x${pixelsHigh} for ${cssWide}x${cssHigh})`);
     await page.screenshot({ path: join(out, 'web_home.png') });
     const home = content(PNG.sync.read(await readFile(join(out, 'web_home.png'))));
     check(home.colours > 50 && home.lit > 0.3, `the home menu is drawn (${home.colours} colours, ${(home.lit * 100).toFixed(0)}% lit)`);
@@ -141,28 +170,102 @@ try {
     // Mid-battle: the choice of world and level made by the tap is kept.
     const kept = await settingsAfterReload(page, lines);
     check(kept.map === '4', `a reload in the middle of a battle keeps its world (map=${kept.map})`);
+    const again = ['/index.js', '/index.wasm', '/index.data'].map((p) => [p, responses.get(p)]);
+    check(again.every(([, r]) => r && (r.status() === 304 || r.fromCache())), 'the reload downloads none of the game\'s files again',
+          again.map(([p, r]) => `${p}: ${r?.status()} ${r?.fromCache() ? 'cached' : ''}`).join('\n'));
     await page.close();
   }
-  // A phone held upright, with two pixels to the page's unit: the canvas keeps a landscape shape
-  // between bars, draws with every pixel, and the mouse reaches the same button there.
+  // A phone held upright (412x915, two pixels to the unit): the canvas keeps a landscape shape
+  // between bars, draws with every pixel, a hint to turn the phone sits in the bar above it, and
+  // a touch reaches the same button there. Turned, the hint is gone.
   {
-    const { page, lines } = await open(['--autoplay']);
-    await page.setViewport({ width: 720, height: 1000, deviceScaleFactor: 2 });
+    const { page, lines } = await open(['--autoplay'], { viewport: { width: 412, height: 915, deviceScaleFactor: 2 }, fast: true });
     await reachHome(page, lines);
     const [left, top, width, height, pixelsWide, pixelsHigh] = await canvasRect(page);
-    check(Math.abs(width / height - 4 / 3) < 0.01 && left === 0 && Math.abs(top - (1000 - height) / 2) <= 1 &&
+    check(Math.abs(width / height - 4 / 3) < 0.01 && left === 0 && Math.abs(top - (915 - height) / 2) <= 1 &&
           pixelsWide === 2 * width && pixelsHigh === 2 * height,
           `an upright page shows a 4:3 canvas between bars (${width}x${height} at ${left},${top}, drawn at ${pixelsWide}x${pixelsHigh})`);
+    const hint = () => page.$eval('#turn', (t) => { const b = t.getBoundingClientRect(); return { shown: getComputedStyle(t).display !== 'none', text: t.innerText, bottom: b.bottom, height: b.height }; });
+    const upright = await hint();
+    check(upright.shown && /Turn your device/.test(upright.text) && upright.bottom <= top + 1 && upright.height > 40,
+          `the upright page says to turn the device, in the bar above the game (${JSON.stringify(upright)})`);
     await page.screenshot({ path: join(out, 'web_upright.png') });
-    await press(page, 640, 400, 'mouse');
-    const wave = await waitFor(lines, (l) => l.includes('WAVE'), 30, 'a wave after a click on Adventure').catch(() => '');
-    check(Boolean(wave), `a mouse click on Adventure starts a battle (${wave || 'none'})`);
+    await press(page, 640, 400, 'touch');
+    const wave = await waitFor(lines, (l) => l.includes('WAVE'), 30, 'a wave after a tap on Adventure').catch(() => '');
+    check(Boolean(wave), `a tap on Adventure on the upright page starts a battle (${wave || 'none'})`);
+    await page.setViewport({ width: 915, height: 412, deviceScaleFactor: 2, hasTouch: true, isLandscape: true });
+    await new Promise((r) => setTimeout(r, 300));
+    const turned = await hint();
+    const [, , turnedWidth, turnedHeight] = await canvasRect(page);
+    check(!turned.shown && turnedWidth === 915 && turnedHeight === 412,
+          `turned, the hint is gone and the game fills the page (${turnedWidth}x${turnedHeight})`);
     await page.close();
+  }
+  // Arguments the game refuses: the page shows its own words, not an empty canvas. A mouse
+  // reaches the buttons too (on the page after it).
+  {
+    const { page } = await open(['--autoplay', '--no-such-thing']);
+    const said = await page.waitForFunction(() => {
+      const s = document.getElementById('said');
+      return s.style.display === 'block' && s.textContent;
+    }, { timeout: 30000 }).then((h) => h.jsonValue(), () => '');
+    const shown = await page.$eval('#loading', (l) => getComputedStyle(l).display !== 'none');
+    check(shown && said.includes('unknown argument "--no-such-thing"') &&
+          (await page.$eval('#status', (s) => s.textContent)).includes('exit code 2'),
+          `an unknown argument is refused on the page (${said.split('\n')[0]})`);
+    await page.close();
+  }
+  // Storage the browser will not give: blocked outright (private browsing), or a write refused
+  // (full). The page says the progress will not be kept, and the game plays all the same.
+  {
+    const blocked = () => {
+      Object.defineProperty(window, 'indexedDB', { configurable: true,
+        get: () => ({ open() { throw new DOMException('The user denied permission to access the database.', 'InvalidStateError'); } }) });
+    };
+    const { page, lines } = await open(['--autoplay'], { prepare: blocked, fast: true });
+    await reachHome(page, lines);
+    const said = await noteOf(page, 'storage');
+    check(/will not be kept/.test(said || ''), `with storage blocked the page says the progress will not be kept (${said})`);
+    await press(page, 640, 400, 'mouse');  // Adventure
+    const wave = await waitFor(lines, (l) => l.includes('WAVE'), 30, 'a wave with storage blocked').catch(() => '');
+    check(Boolean(wave), `and a mouse click on Adventure still starts a battle (${wave || 'none'})`);
+    await page.close();
+  }
+  {
+    const full = () => {
+      IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    };
+    const { page, lines } = await open(['--scene', 'Game', '--world', '0', '--level', '0', '--autoplay'], { prepare: full, fast: true });
+    const wave = await waitFor(lines, (l) => l.includes('WAVE'), 30, 'a wave with the storage full').catch(() => '');
+    const said = await noteOf(page, 'storage');
+    check(/will not be\s+kept/.test(said || '') && Boolean(wave),
+          `with the storage full the page says the progress will not be kept, and the battle runs (${said}; ${wave})`);
+    await page.close();
+  }
+  // Two tabs: the second says the game is open in the other and neither reads nor writes the
+  // save; once the first is closed it starts, with the first tab's progress.
+  {
+    const first = await open(['--scene', 'Game', '--world', '2', '--level', '3']);
+    await waitFor(first.lines, (l) => l.includes('Video driver'), 30, 'the first tab');
+    await new Promise((r) => setTimeout(r, 500));  // its choice of world stored
+    const second = await open(['--dump-settings']);
+    await new Promise((r) => setTimeout(r, 1500));
+    const said = await noteOf(second.page, 'tab');
+    const waiting = await second.page.$eval('#loading', (l) => getComputedStyle(l).display !== 'none');
+    check(/open in another tab/.test(said || '') && waiting && !second.lines.some((l) => /^\S+\t(int|float)\t/.test(l)),
+          `a second tab says the game is open in another and waits (${said})`);
+    await first.page.close({ runBeforeUnload: false });
+    await waitFor(second.lines, (l) => /^map\tint/.test(l), 30, 'the second tab after the first closed').catch(() => '');
+    const map = second.lines.find((l) => /^map\tint/.test(l));
+    check(map === 'map\tint\t2' && await noteOf(second.page, 'tab') === null,
+          `once the first tab is closed the second starts with its progress (${map})`);
+    await second.page.close();
   }
   // Over a slow line the loading bar fills while the data arrives. Quitting from the home menu
   // ends the program the way the desktop's does, and the page says so.
   {
-    const { page, lines } = await open([], false, { download: 1_000_000, upload: 1_000_000, latency: 20 });
+    // A first visit: nothing of the page in the browser's cache yet.
+    const { page, lines } = await open([], { network: { download: 1_000_000, upload: 1_000_000, latency: 20 }, cache: false });
     const seen = new Set();
     while (await page.$eval('#loading', (l) => l.style.display !== 'none')) {
       seen.add(await page.$eval('#fill', (f) => f.style.width));
@@ -182,7 +285,7 @@ try {
   }
   // A victory, then a reload: the level's result and the next level are kept.
   {
-    const { page, lines } = await open(['--scene', 'Game', '--world', '0', '--level', '0', '--autoplay', '--until', 'end'], true);
+    const { page, lines } = await open(['--scene', 'Game', '--world', '0', '--level', '0', '--autoplay', '--until', 'end'], { fast: true });
     const outcome = await waitFor(lines, (l) => l.startsWith('{"world":0') || l.startsWith('pageerror'), 240, 'the battle\'s outcome');
     check(outcome.includes('"result":"victory"'), `the first level is won: ${outcome}`);
     await new Promise((r) => setTimeout(r, 1000));

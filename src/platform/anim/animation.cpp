@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
@@ -288,7 +289,7 @@ void Animator::on_activated() {
     }
     // Bound while the object is at hand, as it is now: a step with an event then finds the
     // bindings ready, and a fresh instance makes its lists here rather than mid-tick.
-    if (controller && (bound_for_ != controller.get() || bound_components_ != object().components().size())) bind_events();
+    if (controller && !bound()) bind_events();
     if (controller) play(controller->default_state);
 }
 
@@ -320,23 +321,64 @@ const std::string& Animator::current_state() const {
 
 bool Animator::is_playing(std::string_view state) const { return clip_ && clip_->name == state; }
 
+struct Animator::EventTable {
+    std::shared_ptr<const AnimationController> controller;
+    std::vector<const std::type_info*> classes;  // of the object's components, in order
+    struct Binding {
+        uint32_t component;
+        Behaviour::EventHandler handler;
+    };
+    std::vector<Binding> bindings;
+    std::vector<uint32_t> event_bindings;  // per event of every clip in turn, then one more: first binding
+    std::vector<uint32_t> clip_events;     // per clip: its first event in event_bindings
+
+    bool fits(const AnimationController* c, const Object& o) const {
+        if (controller.get() != c || classes.size() != o.components().size()) return false;
+        for (size_t i = 0; i < classes.size(); ++i)
+            if (typeid(*o.components()[i]) != *classes[i]) return false;
+        return true;
+    }
+};
+
+struct Animator::SharedTables {
+    // Nearly always one; a few when copies were given other components or controllers.
+    static constexpr size_t kMost = 4;
+    std::vector<std::shared_ptr<const EventTable>> tables;
+};
+
+Animator::Animator(const Animator& o) : Component(o), controller(o.controller) {
+    if (!o.shared_) o.shared_ = std::make_shared<SharedTables>();
+    shared_ = o.shared_;
+}
+
+// Components are only ever added: a table chosen for this object fits it while its count holds.
+bool Animator::bound() const {
+    return events_ && events_->controller == controller && events_->classes.size() == object().components().size();
+}
+
 void Animator::bind_events() {
     Object& o = object();
-    bindings_.clear();
-    event_bindings_.clear();
-    clip_events_.clear();
+    if (!shared_) shared_ = std::make_shared<SharedTables>();
+    for (const auto& t : shared_->tables)
+        if (t->fits(controller.get(), o)) {
+            events_ = t;
+            return;
+        }
+    auto t = std::make_shared<EventTable>();
+    t->controller = controller;
+    for (const auto& comp : o.components()) t->classes.push_back(&typeid(*comp));
     for (const AnimationClip& c : controller->states) {
-        clip_events_.push_back(static_cast<uint32_t>(event_bindings_.size()));
+        t->clip_events.push_back(static_cast<uint32_t>(t->event_bindings.size()));
         for (const auto& e : c.events) {
-            event_bindings_.push_back(static_cast<uint32_t>(bindings_.size()));
-            for (const auto& comp : o.components())
-                if (auto* b = component_cast<Behaviour>(comp.get()))
-                    if (Behaviour::EventHandler h = b->animation_event(e.name)) bindings_.push_back({b, h});
+            t->event_bindings.push_back(static_cast<uint32_t>(t->bindings.size()));
+            for (uint32_t i = 0; i < o.components().size(); ++i)
+                if (auto* b = component_cast<Behaviour>(o.components()[i].get()))
+                    if (Behaviour::EventHandler h = b->animation_event(e.name)) t->bindings.push_back({i, h});
         }
     }
-    event_bindings_.push_back(static_cast<uint32_t>(bindings_.size()));
-    bound_for_ = controller.get();
-    bound_components_ = o.components().size();
+    t->event_bindings.push_back(static_cast<uint32_t>(t->bindings.size()));
+    if (shared_->tables.size() < SharedTables::kMost) shared_->tables.push_back(t);
+    events_ = std::move(t);
 }
 
 // Most steps hold no event: the clip's times, shared by every player of it, tell so without
@@ -355,18 +397,21 @@ inline void Animator::fire(float from, float to, bool inclusive_end) {
     Object& o = object();
     // A clip kept from a controller that has since been swapped has no bindings: messages only.
     const bool own = controller && clip >= controller->states.data() && clip < controller->states.data() + controller->states.size();
-    if (own && (bound_for_ != controller.get() || bound_components_ != o.components().size())) bind_events();
-    size_t event = own ? clip_events_[static_cast<size_t>(clip - controller->states.data())] : 0;
+    if (own && !bound()) bind_events();
+    // Held for the call: a handler may swap the controller, which rebinds.
+    const std::shared_ptr<const EventTable> table = own ? events_ : nullptr;
+    size_t event = own ? table->clip_events[static_cast<size_t>(clip - controller->states.data())] : 0;
     for (auto& e : clip->events) {
         const size_t k = event++;
         if (!within(e.t)) continue;
-        const uint32_t first = own ? event_bindings_[k] : 0, end = own ? event_bindings_[k + 1] : 0;
+        const uint32_t first = own ? table->event_bindings[k] : 0, end = own ? table->event_bindings[k + 1] : 0;
         if (first == end) {
             o.send_message(e.name);
         } else {
             for (uint32_t i = first; i < end && o.active_in_hierarchy(); ++i) {
-                Behaviour* b = bindings_[i].behaviour;
-                if (b->live_) (b->*bindings_[i].handler)();
+                const EventTable::Binding& bind = table->bindings[i];
+                auto* b = static_cast<Behaviour*>(o.components()[bind.component].get());
+                if (b->live_) (b->*bind.handler)();
             }
         }
         // An object deactivated by an event fires no further events; a replayed state starts anew.

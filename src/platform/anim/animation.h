@@ -79,7 +79,8 @@ private:
 public:
     LW_CLONEABLE(Animator)
     Animator() = default;
-    Animator(const Animator& o) : Component(o), controller(o.controller) {}
+    // A copy shares the original's table of event handlers (see bind_events).
+    Animator(const Animator& o);
     ~Animator() override;
     std::shared_ptr<const AnimationController> controller;
 
@@ -105,17 +106,16 @@ private:
     void fire_events(float from, float to, bool inclusive_end);
     void bind_events();
     void note_change();
-    // The handlers of every clip's events, bound once for the controller and the components the
-    // object has (rebound if either changes). An event no behaviour binds goes out as a message.
-    struct Binding {
-        Behaviour* behaviour;
-        Behaviour::EventHandler handler;
-    };
-    std::vector<Binding> bindings_;
-    std::vector<uint32_t> event_bindings_;  // per event of every clip in turn, then one more: first binding
-    std::vector<uint32_t> clip_events_;     // per clip: its first event in event_bindings_
-    const AnimationController* bound_for_ = nullptr;
-    size_t bound_components_ = 0;
+    bool bound() const;
+    // The handlers of every clip's events, by the place of their behaviour among the object's
+    // components: the same for every copy of a template, so its copies share one table, made by
+    // the first to be shown (rebound if the controller or the components change). An event no
+    // behaviour binds goes out as a message.
+    struct EventTable;
+    struct SharedTables;
+    std::shared_ptr<const EventTable> events_;
+    // The tables made for the copies of one original, shared by the original and every copy.
+    mutable std::shared_ptr<SharedTables> shared_;
     friend class Animations;
 };
 

@@ -301,7 +301,14 @@ void ContentNode::fail_found(const std::string& expected) const { fail("is " + f
 void ContentNode::fail_missing(std::string_view key, const std::string& expected) const {
     fail(key, "is missing, expected " + expected);
 }
-void ContentNode::fail_word(const std::string& allowed) const { fail_found("one of: " + allowed); }
+std::size_t ContentNode::word_index(std::span<const std::string_view> words) const {
+    const std::string& t = text();
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (t == words[i]) return i;
+    std::string allowed;
+    for (std::string_view w : words) allowed += (allowed.empty() ? "" : ", ") + std::string(w);
+    fail_found("one of: " + allowed);
+}
 
 namespace {
 // "0.01 to 20", "1 or more", "5 or less", "" for no bound: what an out-of-range value is told.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -125,13 +126,13 @@ public:
     // One of the named words, as its value: enumerations are written by name in content.
     template <class E>
     E word(std::initializer_list<std::pair<std::string_view, E>> words) const {
-        const std::string& t = text();
-        for (const auto& [w, e] : words)
-            if (t == w) return e;
-        std::string allowed;
-        for (const auto& w : words) allowed += (allowed.empty() ? "" : ", ") + std::string(w.first);
-        fail_word(allowed);
+        std::vector<std::string_view> names;
+        names.reserve(words.size());
+        for (const auto& w : words) names.push_back(w.first);
+        return (words.begin() + word_index(names))->second;
     }
+    // The index of this string among words ("is \"x\", expected one of: a, b" when none).
+    std::size_t word_index(std::span<const std::string_view> words) const;
 
     // -- Members of a kind: required, or with the default a missing key reads as.
     double number(std::string_view key, double min, double max) const;
@@ -155,7 +156,6 @@ private:
     ContentNode child(std::string_view key) const;
     [[noreturn]] void fail_found(const std::string& expected) const;
     [[noreturn]] void fail_missing(std::string_view key, const std::string& expected) const;
-    [[noreturn]] void fail_word(const std::string& allowed) const;
     void check_numbers(std::size_t n, double min, double max, double* out) const;
 
     const nlohmann::json* value_;

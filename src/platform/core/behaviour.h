@@ -27,9 +27,10 @@ public:
     virtual void on_disable() {}  // each time it stops being active and enabled
     virtual void on_destroy() {}
     // The operation an animation event of this name calls on this behaviour, or nullptr for an
-    // event it does not handle. An animator asks once, when it first fires, and calls the answer
-    // from then on; the content asks at load and refuses a template whose clips fire an event
-    // that no behaviour of the animated object handles.
+    // event it does not handle. The answer depends on the class alone: an animator asks once
+    // for a template's copies with the same components, and calls the answer from then on; the
+    // content asks at load and refuses a template whose clips fire an event that no behaviour of
+    // the animated object handles.
     using EventHandler = void (Behaviour::*)();
     virtual EventHandler animation_event(std::string_view /*name*/) const { return nullptr; }
     // Named calls sent to the object (Object::send_message); by default the animation event of

@@ -27,6 +27,8 @@ bool Input::key_down(std::string_view name) {
     return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
 
+void Input::swallow_keys() { I().keys.clear(); }
+
 void Input::begin_tick(const InputEvents& events) {
     auto& s = I();
     s.went_down = s.went_up = false;

@@ -36,6 +36,9 @@ public:
     static bool pointer_went_down();              // went down in this tick
     static bool pointer_went_up();                // came up in this tick
     static bool key_down(std::string_view name);  // pressed in this tick
+    // The keys of this tick were taken (by an overlay that takes every key): nothing after it in
+    // the tick sees them.
+    static void swallow_keys();
 
     // Engine side.
     static void begin_tick(const InputEvents& events);

@@ -1,7 +1,10 @@
 // Objects: the registry behind handles, the object tree and its transforms, creation, copies of
 // templates, destruction and lookup by name.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/engine_state.h"
@@ -71,7 +74,19 @@ Object::~Object() {
 
 uint32_t detail::component_class_id(const Component& c) {
     static std::unordered_map<std::type_index, uint32_t> ids;
-    auto [it, added] = ids.try_emplace(std::type_index(typeid(c)), static_cast<uint32_t>(ids.size() + 1));
+    // Every spawned copy asks for each of its components: the answers last given are kept by the
+    // address of their type's record, so most asks hash no name. (A class with a second record,
+    // from another library, misses here and finds its id by name.)
+    struct Seen {
+        const std::type_info* type = nullptr;
+        uint32_t id = 0;
+    };
+    static std::array<Seen, 64> seen;
+    const std::type_info* type = &typeid(c);
+    Seen& last = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % seen.size()];
+    if (last.type == type) return last.id;
+    auto [it, added] = ids.try_emplace(std::type_index(*type), static_cast<uint32_t>(ids.size() + 1));
+    last = {type, it->second};
     return it->second;
 }
 

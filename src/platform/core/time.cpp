@@ -22,6 +22,11 @@ void Time::set_time_scale(float scale) {
 }
 uint64_t Time::frame_count() { return S().tick; }
 float Time::realtime() { return static_cast<float>(S().tick) * kTickSeconds; }
+void Time::restore(int64_t clock_units, uint64_t ticks) {
+    auto& s = S();
+    s.clock = clock_units;
+    s.tick = ticks;
+}
 int64_t Time::to_units(float seconds) {
     // Saturated: a time too long for the clock (infinity included) must stay in the future, where
     // an out-of-range conversion would land it at once; a time that is no number counts as none.

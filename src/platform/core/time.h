@@ -20,6 +20,9 @@ public:
     static uint64_t frame_count();     // ticks run so far
     static float realtime();           // seconds of ticks run, unscaled
     static int64_t to_units(float seconds);
+    // Puts the clock where a recorded battle found it, before a replay opens that battle: its
+    // float readings, and so every interval the battle compares, come out as they did then.
+    static void restore(int64_t clock_units, uint64_t ticks);
 };
 
 }  // namespace lw

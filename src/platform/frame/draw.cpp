@@ -170,7 +170,7 @@ void draw_ui(Renderer& r, const Object* o, Vec2 screen) {
             float s = std::fabs(ui->canvas_scale().y);
             if (s > 0.05f) {
                 TextStyle st;
-                st.size_px = t->font_size * s * px;
+                st.size_px = t->fitted_size() * s * px;
                 st.bold = t->bold;
                 st.color = mul(t->color, t->anim_color);
                 st.outline = t->outline;
@@ -186,7 +186,27 @@ void draw_ui(Renderer& r, const Object* o, Vec2 screen) {
 
 }  // namespace
 
+namespace {
+// The UI kit's texts fit their boxes by the drawing backend's own measure of a text.
+class RendererMeasure final : public TextMeasure {
+public:
+    Renderer* r = nullptr;
+    Vec2 measure(std::string_view utf8, float font_size, bool bold, float outline_width) override {
+        if (!r) return {};
+        TextStyle st;
+        st.size_px = font_size;
+        st.bold = bold;
+        st.outline_px = outline_width;
+        return r->measure_text(utf8, st);
+    }
+    float size_at_or_below(float font_size) override { return r ? r->text_size_at_or_below(font_size) : font_size; }
+};
+}  // namespace
+
 void draw_scene(Renderer& r, float alpha) {
+    static RendererMeasure measure;
+    measure.r = &r;
+    Text::set_measure(&measure);
     g_alpha = std::clamp(alpha, 0.f, 1.f);
     Vec2 screen = r.output_size();
     Canvas::set_screen(screen);

@@ -27,8 +27,70 @@ Vec2 read_pair(const ContentNode& n, double lo, double hi) {
 
 InputScript InputScript::load(const std::filesystem::path& file) { return parse(read_content_file(file), file); }
 
+namespace {
+constexpr const char* kRecordingStart = "{\"replay\"";
+constexpr int kMaxTick = 1 << 30;
+
+// A recording that ends in the middle (its game stopped before the battle's end), closed after
+// its last whole step. Discarded when no cut near the end makes it whole.
+json close_cut_recording(const std::string& text) {
+    size_t cut = text.size();
+    for (int tries = 0; tries < 4 && cut != std::string::npos && cut > 0; ++tries) {
+        cut = text.rfind('\n', cut - 1);
+        if (cut == std::string::npos) break;
+        std::string head = text.substr(0, cut);
+        while (!head.empty() && (head.back() == ',' || head.back() == ' ' || head.back() == '\r')) head.pop_back();
+        json j = json::parse(head + "\n]}", nullptr, false);
+        if (!j.is_discarded()) return j;
+    }
+    return json(json::value_t::discarded);
+}
+}  // namespace
+
+InputScript InputScript::parse_recording(const json& j, const std::filesystem::path& file) {
+    const ContentNode root(j, file);
+    root.object();
+    InputScript script;
+    script.recording_ = true;
+    script.header_ = root["replay"].object().value();
+    if (root.has("end")) script.end_ = j["end"];
+    int last = 0;
+    root["steps"].each([&](const ContentNode& s) {
+        s.object();
+        Step step{};
+        step.tick = s.integer("tick", last, kMaxTick);
+        last = static_cast<int>(step.tick);
+        if (s.has("key")) {
+            step.kind = Step::Key;
+            step.key = s.text("key");
+        } else if (s.has("down") || s.has("move") || s.has("up")) {
+            const char* kind = s.has("down") ? "down" : s.has("move") ? "move" : "up";
+            step.kind = s.has("down") ? Step::Down : s.has("move") ? Step::Move : Step::Up;
+            step.point = read_pair(s[kind], -kMaxCanvasCoordinate, kMaxCanvasCoordinate);
+        } else {
+            s.fail("has no event, expected one of the keys \"down\", \"move\", \"up\" or \"key\"");
+        }
+        script.steps_.push_back(step);
+    });
+    return script;
+}
+
 InputScript InputScript::parse(const std::string& text, const std::filesystem::path& file) {
+    if (text.rfind(kRecordingStart, 0) == 0) {
+        json whole = json::parse(text, nullptr, false);
+        bool cut = false;
+        if (whole.is_discarded()) {
+            whole = close_cut_recording(text);
+            cut = !whole.is_discarded();
+        }
+        if (whole.is_object()) {
+            InputScript script = parse_recording(whole, file);
+            script.truncated_ = cut;
+            return script;
+        }
+    }
     const json j = parse_content_json(text, file);
+    if (j.is_object() && j.contains("replay")) return parse_recording(j, file);
     const ContentNode root(j, file);
     InputScript script;
     root.each([&](const ContentNode& s) {
@@ -102,6 +164,20 @@ bool InputScript::begin_step(const Step& s, InputEvents& out, Vec2 screen) {
 
 bool InputScript::fill(InputEvents& out, Vec2 screen) {
     using PE = InputEvents::PointerEvent;
+    if (recording_) {
+        // Every step of this tick, as the window delivered them.
+        for (; index_ < steps_.size() && steps_[index_].tick <= tick_; ++index_) {
+            const Step& s = steps_[index_];
+            switch (s.kind) {
+                case Step::Key: out.keys_down.push_back(s.key); break;
+                case Step::Down: out.pointer.push_back({PE::Down, s.point}); break;
+                case Step::Move: out.pointer.push_back({PE::Move, s.point}); break;
+                default: out.pointer.push_back({PE::Up, s.point}); break;
+            }
+        }
+        ++tick_;
+        return true;
+    }
     if (phase_ > 0) {
         // A gesture in progress: drag moves, then the release.
         --phase_;
@@ -124,6 +200,54 @@ bool InputScript::fill(InputEvents& out, Vec2 screen) {
     ++index_;
     wait_ = -1;
     return true;
+}
+
+bool InputRecorder::open(const std::filesystem::path& file, const json& header) {
+    close(json());
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    file_ = std::fopen(file.string().c_str(), "wb");
+    if (!file_) return false;
+    first_ = true;
+    const std::string head = "{\"replay\": " + header.dump() + ",\n\"steps\": [\n";
+    std::fputs(head.c_str(), file_);
+    std::fflush(file_);
+    return true;
+}
+
+void InputRecorder::step(long long tick, const char* kind, Vec2 at) {
+    // %.9g gives a float's every bit back when read.
+    std::fprintf(file_, "%s{\"tick\": %lld, \"%s\": [%.9g, %.9g]}", first_ ? "" : ",\n", tick, kind,
+                 static_cast<double>(at.x), static_cast<double>(at.y));
+    first_ = false;
+}
+
+void InputRecorder::record(long long tick, const InputEvents& events) {
+    if (!file_) return;
+    bool flush = false;
+    using PE = InputEvents::PointerEvent;
+    for (const PE& e : events.pointer) {
+        step(tick, e.kind == PE::Down ? "down" : e.kind == PE::Up ? "up" : "move", e.pos);
+        flush = flush || e.kind != PE::Move;
+    }
+    for (const std::string& k : events.keys_down) {
+        // Key names are plain words; anything else could not be written back as JSON text.
+        bool plain = !k.empty();
+        for (char c : k) plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+        if (!plain) continue;
+        std::fprintf(file_, "%s{\"tick\": %lld, \"key\": \"%s\"}", first_ ? "" : ",\n", tick, k.c_str());
+        first_ = false;
+        flush = true;
+    }
+    if (flush) std::fflush(file_);
+}
+
+void InputRecorder::close(const json& end) {
+    if (!file_) return;
+    const std::string tail = "\n],\n\"end\": " + end.dump() + "}\n";
+    std::fputs(tail.c_str(), file_);
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 }  // namespace lw

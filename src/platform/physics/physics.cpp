@@ -352,6 +352,7 @@ struct XRow {
     float widest = 0;
     bool circles = false;  // whether any slot may be a circle, whose exact test rounds on its own
     bool untidy = false;
+    std::size_t removed = 0;  // empty places since the last tidy
 
     uint64_t bins_of(const RowBounds& b) const {
         if (any_height) return ~uint64_t{0};
@@ -396,17 +397,34 @@ struct XRow {
     }
 
     int32_t add(ColliderProxy* p, uint8_t seat, const RowBounds& b) {
+        // Rays tidy a row before they read it; a row no ray reads would keep the places of every
+        // collider that ever left it, growing for as long as colliders come and go (pooled shots
+        // and effects do by the thousand). Tidied once half of it is empty places, the cost per
+        // collider stays constant and so does the row's size.
+        if (removed > slots.size() / 2 && removed >= run) tidy();
         const auto at = static_cast<int32_t>(slots.size());
         untidy = untidy || (!slots.empty() && slots.back().lo_x > b.lo_x);
         slots.push_back({b.lo_x, b.hi_x, b.lo_y, b.hi_y, p, b.order, bins_of(b), height_of(b.lo_y, b.hi_y), at, seat, b.box});
         widest = std::max(widest, b.hi_x - b.lo_x);
         circles = circles || !b.box;
-        runs.resize((slots.size() + run - 1) / run);
-        sum_run(static_cast<std::size_t>(at) / run);
+        // The new slot ends its run: the run's summary takes it in as summing the run again would.
+        const std::size_t r = static_cast<std::size_t>(at) / run;
+        if (r < runs.size()) {
+            Run& sum = runs[r];
+            const Slot& s = slots.back();
+            sum.bins |= s.bins;
+            sum.right = std::max(sum.right, s.hi_x);
+            sum.heights |= static_cast<uint16_t>(1u << s.height);
+            sum.lowest_order[s.height] = std::min(sum.lowest_order[s.height], s.order);
+        } else {
+            runs.resize(r + 1);
+            sum_run(r);
+        }
         return at;
     }
     void remove(int32_t at) {
         slots[static_cast<std::size_t>(at)].proxy = nullptr;
+        ++removed;
         untidy = true;
     }
     void update(int32_t at, const RowBounds& b) {
@@ -444,6 +462,7 @@ struct XRow {
         for (const Slot& s : slots)
             if (s.proxy != nullptr) slots[n++] = s;
         slots.resize(n);
+        removed = 0;
         for (std::size_t i = 1; i < n; ++i) {
             const Slot s = slots[i];
             std::size_t j = i;
@@ -645,6 +664,15 @@ void PhysicsWorld::unplace(ColliderProxy* p) {
     trees_->tree[static_cast<std::size_t>(p->tree)].DestroyProxy(p->tree_id);
     p->tree = -1;
     p->tree_id = -1;
+}
+
+std::size_t PhysicsWorld::row_places() const {
+    std::size_t n = 0;
+    for (const LayerRows& layer : trees_->rows) {
+        n += layer.outsize.slots.size();
+        for (const XRow& row : layer.bands) n += row.slots.size();
+    }
+    return n;
 }
 
 void PhysicsWorld::add(ColliderProxy* p) {

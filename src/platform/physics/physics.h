@@ -92,6 +92,9 @@ public:
     void overlap_circle_all(Vec2 centre, float radius, LayerMask mask, std::vector<ColliderProxy*>& out);
 
     std::size_t size() const;
+    // The places the rays' rows hold, those left empty by colliders that went included: what the
+    // rows' memory grows with.
+    std::size_t row_places() const;
     // Takes every proxy out; their owners see them as not added.
     void clear();
 

@@ -49,6 +49,9 @@ public:
     virtual void draw_text(std::string_view utf8, Rect box, const TextStyle& style) = 0;
     // The size of the ink box draw_text lays out, outline included.
     virtual Vec2 measure_text(std::string_view utf8, const TextStyle& style) = 0;
+    // The largest text size at or below px that is drawn from its own glyphs, unscaled; a text
+    // shrunk to fit lands there, so it costs no scaled copy each frame.
+    virtual float text_size_at_or_below(float px) { return px; }
 
     virtual void end_frame() = 0;  // presents in a window, finishes the image offscreen
 

@@ -353,6 +353,12 @@ float SdlRenderer::line_width(const GlyphCache::Face& face, std::string_view lin
     return float(walk_line(face, line, [](char32_t, int) {})) * face.scale;
 }
 
+float SdlRenderer::text_size_at_or_below(float px) {
+    for (int n = int(std::floor(px)); n > 1; --n)
+        if (GlyphCache::size_bucket(float(n)) == n) return float(n);
+    return px;
+}
+
 Vec2 SdlRenderer::measure_text(std::string_view utf8, const TextStyle& style) {
     const GlyphCache::Face face = text_face(style);
     if (!face.fill || utf8.empty()) return {};

@@ -29,6 +29,7 @@ public:
     void draw_line(const Vec2* points, int count, float width_px, Color color) override;
     void draw_text(std::string_view utf8, Rect box, const TextStyle& style) override;
     Vec2 measure_text(std::string_view utf8, const TextStyle& style) override;
+    float text_size_at_or_below(float px) override;
     void end_frame() override;
     bool save_png(const std::filesystem::path& file) override;
     bool sprite_exists(std::string_view name) override;

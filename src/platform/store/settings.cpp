@@ -18,7 +18,9 @@
 #include <ctime>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/core/log.h"
 #include "platform/core/number_text.h"
@@ -84,6 +86,7 @@ int g_busy_timeout_ms = 2000;
 // which the file is moved aside. It never leaves this file.
 struct Damaged {
     std::string reason;
+    bool foreign = false;  // another program's database: nothing of ours to repair in it
 };
 
 using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
@@ -212,7 +215,7 @@ bool check_schema(sqlite3* db, const fs::path& file) {
                         }),
                     db, file, "reading the schema");
     if (!has_settings) {
-        if (has_other_tables) throw Damaged{"it holds other tables and no settings table"};
+        if (has_other_tables) throw Damaged{"it holds other tables and no settings table", true};
         return false;
     }
     size_t count = 0;
@@ -229,14 +232,14 @@ bool check_schema(sqlite3* db, const fs::path& file) {
                             ++count;
                         }),
                     db, file, "reading the settings table's columns");
-    if (!matches || count != std::size(kColumns)) throw Damaged{"its settings table has other columns"};
+    if (!matches || count != std::size(kColumns)) throw Damaged{"its settings table has other columns", true};
 
     std::string sql;
     check_open_step(run(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings'",
                         [&](sqlite3_stmt* st) { sql = column_text(st, 0); }),
                     db, file, "reading the settings table's definition");
     if (check_constraints(sql) != check_constraints(kCreateTable))
-        throw Damaged{"its settings table checks its rows differently"};
+        throw Damaged{"its settings table checks its rows differently", true};
     return true;
 }
 
@@ -269,13 +272,94 @@ Integrity check_integrity(sqlite3* db, const fs::path& file) {
     return found;
 }
 
-// A row that the reads could not use: its type word is not ours, its value is no number of that
-// type or does not fit one, or its key is not text. The same test as the reads make, in SQL.
-constexpr const char* kUnusableRows =
-    "SELECT rowid, CAST(key AS TEXT), quote(type), quote(value) FROM settings WHERE ("
-    "typeof(key) = 'text' AND typeof(type) = 'text' AND ("
-    "(type = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR "
-    "(type = 'float' AND typeof(value) IN ('integer', 'real')))) IS NOT 1";
+// The type the game's key table gives a key, as the store's SQL sees it: lw_expected_type(key) is
+// 'int', 'float', or '' for a key the table does not know (or no table at all).
+Settings::KeyTypes g_key_types;
+
+void sql_expected_type(sqlite3_context* context, int, sqlite3_value** args) {
+    const char* type = "";
+    if (g_key_types && sqlite3_value_type(args[0]) == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+        const std::string_view key(text, static_cast<size_t>(sqlite3_value_bytes(args[0])));
+        switch (g_key_types(key)) {
+            case Settings::KeyType::Int: type = "int"; break;
+            case Settings::KeyType::Float: type = "float"; break;
+            case Settings::KeyType::Unknown: break;
+        }
+    }
+    sqlite3_result_text(context, type, -1, SQLITE_STATIC);
+}
+
+void register_functions(sqlite3* db, const fs::path& file) {
+    check_open_step(sqlite3_create_function(db, "lw_expected_type", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                            &sql_expected_type, nullptr, nullptr),
+                    db, file, "preparing its checks");
+}
+
+// A row the reads can use: its key is text, its type word is ours and the one the key table
+// gives, and its value is a number of that type that fits one. The same test as the reads make.
+#define LW_USABLE_ROW                                                                              \
+    "(typeof(key) = 'text' AND typeof(type) = 'text' AND lw_expected_type(key) IN ('', type) AND (" \
+    "(type = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR "  \
+    "(type = 'float' AND typeof(value) IN ('integer', 'real'))))"
+
+// A row stored under the other type word than the key table's but holding a whole number that
+// the right type holds exactly (an int within 32 bits; a float within 2^24): it is converted, not
+// dropped. (NUMERIC keeps a whole float such as 651.0 as the integer 651.)
+#define LW_CONVERTIBLE_ROW                                                                                 \
+    "(typeof(key) = 'text' AND typeof(value) = 'integer' AND ("                                            \
+    "(lw_expected_type(key) = 'int' AND type = 'float' AND value BETWEEN -2147483648 AND 2147483647) OR " \
+    "(lw_expected_type(key) = 'float' AND type = 'int' AND value BETWEEN -16777216 AND 16777216)))"
+
+constexpr const char* kCountConvertible = "SELECT count(*) FROM settings WHERE " LW_CONVERTIBLE_ROW;
+constexpr const char* kCountUnusable =
+    "SELECT count(*) FROM settings WHERE NOT " LW_CONVERTIBLE_ROW " AND " LW_USABLE_ROW " IS NOT 1";
+constexpr const char* kConvert = "UPDATE settings SET type = lw_expected_type(key) WHERE " LW_CONVERTIBLE_ROW;
+constexpr const char* kDropUnusable = "DELETE FROM settings WHERE " LW_USABLE_ROW " IS NOT 1";
+
+// How many single rows a warning names before it only counts the rest: a save of a million bad
+// rows must start at once and say so in a few lines, not in hundreds of megabytes.
+constexpr int kNamedRows = 10;
+
+// 999990 as "999,990": a count the player reads at a glance.
+std::string grouped(sqlite3_int64 n) {
+    std::string digits = std::to_string(n < 0 ? -n : n), text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return n < 0 ? "-" + text : text;
+}
+
+sqlite3_int64 count(sqlite3* db, const fs::path& file, const char* sql, std::string_view doing) {
+    sqlite3_int64 n = 0;
+    check_open_step(run(db, sql, [&](sqlite3_stmt* st) { n = sqlite3_column_int64(st, 0); }), db, file, doing);
+    return n;
+}
+
+// The first rows `where` selects, for the warnings: key, type word and value as SQL literals.
+struct ShownRow {
+    std::string key, type, value;
+};
+std::vector<ShownRow> first_rows(sqlite3* db, const fs::path& file, const char* where) {
+    std::vector<ShownRow> rows;
+    const std::string sql = "SELECT CAST(key AS TEXT), quote(type), quote(value) FROM settings WHERE " +
+                            std::string(where) + " LIMIT " + std::to_string(kNamedRows);
+    check_open_step(run(db, sql.c_str(),
+                        [&](sqlite3_stmt* st) {
+                            rows.push_back({std::string(column_text(st, 0)), std::string(column_text(st, 1)),
+                                            std::string(column_text(st, 2))});
+                        }),
+                    db, file, "looking for unusable settings");
+    return rows;
+}
+
+// Names up to kNamedRows items, then counts the rest: "and 999,990 more".
+void warn_each(const std::vector<std::string>& named, sqlite3_int64 total, const std::string& more) {
+    for (const std::string& line : named) Log::warning(line);
+    if (total > static_cast<sqlite3_int64>(named.size()))
+        Log::warning("and " + grouped(total - static_cast<sqlite3_int64>(named.size())) + " more " + more);
+}
 
 // A free name beside the file: <file><tag>YYYYMMDD-HHMMSS.
 fs::path aside_name(const fs::path& file, const char* tag) {
@@ -296,22 +380,6 @@ fs::path aside_name(const fs::path& file, const char* tag) {
         name += std::to_string(n);
     }
     return name;
-}
-
-struct UnusableRow {
-    sqlite3_int64 rowid;
-    std::string key, type, value;  // type and value quoted as SQL literals, for the warning
-};
-
-std::vector<UnusableRow> unusable_rows(sqlite3* db, const fs::path& file) {
-    std::vector<UnusableRow> rows;
-    check_open_step(run(db, kUnusableRows,
-                        [&](sqlite3_stmt* st) {
-                            rows.push_back({sqlite3_column_int64(st, 0), std::string(column_text(st, 1)),
-                                            std::string(column_text(st, 2)), std::string(column_text(st, 3))});
-                        }),
-                    db, file, "looking for unusable settings");
-    return rows;
 }
 
 // The save exactly as it was before anything is dropped, pages copied through SQLite so that what
@@ -342,20 +410,6 @@ fs::path keep_copy(sqlite3* db, const fs::path& file) {
     return copy;
 }
 
-void drop_rows(sqlite3* db, const fs::path& file, const std::vector<UnusableRow>& rows) {
-    if (rows.empty()) return;
-    sqlite3_stmt* raw = nullptr;
-    check_open_step(sqlite3_prepare_v2(db, "DELETE FROM settings WHERE rowid = ?1", -1, &raw, nullptr), db, file,
-                    "dropping unusable settings");
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> st(raw, &sqlite3_finalize);
-    for (const UnusableRow& row : rows) {
-        sqlite3_bind_int64(raw, 1, row.rowid);
-        const int rc = sqlite3_step(raw);
-        if (rc != SQLITE_DONE) check_open_step(rc, db, file, "dropping " + quoted_key(row.key));
-        sqlite3_reset(raw);
-    }
-}
-
 // Opens the file and makes sure it is our store, in WAL mode and writable: a lock held by someone
 // else or a read-only file shows here, at start-up, rather than at the first write in a battle.
 sqlite3* attempt(const fs::path& file) {
@@ -368,6 +422,7 @@ sqlite3* attempt(const fs::path& file) {
     // Until the file is known to be ours, closing must not checkpoint: that would write into a
     // file we are about to move aside and fold away the -wal that belongs with it.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    register_functions(raw, file);
 
     const bool has_table = check_schema(raw, file);
     const Integrity integrity = check_integrity(raw, file);
@@ -385,16 +440,37 @@ sqlite3* attempt(const fs::path& file) {
                             mode + ")");
     // FULL syncs the log at every commit: a write that returned survives a power cut, not just a kill.
     run_open_step(raw, file, "PRAGMA synchronous=FULL", "setting full sync");
-    const std::vector<UnusableRow> unusable = has_table ? unusable_rows(raw, file) : std::vector<UnusableRow>{};
-    const fs::path copy = unusable.empty() ? fs::path() : keep_copy(raw, file);
+    const sqlite3_int64 converted = has_table ? count(raw, file, kCountConvertible, "looking for mistyped settings") : 0;
+    const sqlite3_int64 dropped = has_table ? count(raw, file, kCountUnusable, "looking for unusable settings") : 0;
+    const std::vector<ShownRow> shown_converted =
+        converted ? first_rows(raw, file, LW_CONVERTIBLE_ROW) : std::vector<ShownRow>{};
+    const std::vector<ShownRow> shown_dropped =
+        dropped ? first_rows(raw, file, "NOT " LW_CONVERTIBLE_ROW " AND " LW_USABLE_ROW " IS NOT 1")
+                : std::vector<ShownRow>{};
+    const fs::path copy = converted || dropped ? keep_copy(raw, file) : fs::path();
     run_open_step(raw, file, "BEGIN IMMEDIATE", "taking the write lock");
     run_open_step(raw, file, kCreateTable, "creating the settings table");
-    drop_rows(raw, file, unusable);
+    if (converted) run_open_step(raw, file, kConvert, "converting mistyped settings");
+    if (dropped) run_open_step(raw, file, kDropUnusable, "dropping unusable settings");
     run_open_step(raw, file, "COMMIT", "creating the settings table");
-    for (const UnusableRow& row : unusable)
-        Log::warning("settings store " + file.string() + ": the setting " + quoted_key(row.key) + " held type " + row.type +
-                     " and value " + row.value + ", which no read can use; dropped it, so it reads as its default " +
-                     "(the file as it was is kept as " + copy.string() + ")");
+    if (converted || dropped) {
+        // The main file holds the mended store at once: a log that still held the change would,
+        // after a kill, lack rows the main file holds, which is what a stray log looks like.
+        run(raw, "PRAGMA wal_checkpoint(TRUNCATE)", [](sqlite3_stmt*) {});
+        const std::string where = "settings store " + file.string() + ": ";
+        const std::string kept = " (the file as it was is kept as " + copy.string() + ")";
+        std::vector<std::string> lines;
+        for (const ShownRow& row : shown_converted)
+            lines.push_back(where + "the setting " + quoted_key(row.key) + " was stored with the type word " + row.type +
+                            " though it is " + (row.type == "'int'" ? "a float" : "an int") + "; its whole value " +
+                            row.value + " is kept as that" + kept);
+        warn_each(lines, converted, "settings converted to their type" + kept);
+        lines.clear();
+        for (const ShownRow& row : shown_dropped)
+            lines.push_back(where + "the setting " + quoted_key(row.key) + " held type " + row.type + " and value " +
+                            row.value + ", which no read can use; dropped it, so it reads as its default" + kept);
+        warn_each(lines, dropped, "unusable settings dropped" + kept);
+    }
     if (integrity.row_faults) {
         const Integrity mended = check_integrity(raw, file);
         if (!mended.damage.empty() || mended.row_faults)
@@ -556,12 +632,342 @@ int lock_folder(const fs::path& dir) {
 #endif
 }
 
+fs::path beside(const fs::path& file, const char* suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+void remove_with_side_files(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    for (const char* suffix : kSideFiles) fs::remove(beside(file, suffix), ec);
+}
+
+// A connection that only looks: it writes nothing into the file and, closed, folds no log into it.
+Connection open_to_look(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Connection db(raw, &sqlite3_close);
+    check_open_step(rc, raw, file, "opening");
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, g_busy_timeout_ms);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    register_functions(raw, file);
+    return db;
+}
+
+// Whether the file passes the checks a store must pass to be opened; why not when it does not.
+// has_table tells whether it holds the settings table yet.
+std::optional<std::string> fails_checks(sqlite3* db, const fs::path& file, bool* has_table = nullptr) {
+    try {
+        const bool table = check_schema(db, file);
+        if (has_table) *has_table = table;
+        const Integrity integrity = check_integrity(db, file);
+        if (!integrity.damage.empty()) return "the integrity check reports: " + integrity.damage;
+    } catch (const Damaged& damaged) {
+        return damaged.reason;
+    }
+    return std::nullopt;
+}
+
+// The first names of a list, then a count of the rest: "ruby, lv_0 and 15 more".
+std::string some_of(const std::vector<std::string>& names, sqlite3_int64 total) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + quoted_key(names[i]);
+    if (total > static_cast<sqlite3_int64>(names.size()))
+        text += " and " + grouped(total - static_cast<sqlite3_int64>(names.size())) + " more";
+    return text;
+}
+
+// At most this many stores set aside for a log that was not theirs are kept: a folder whose log
+// keeps going astray must not fill the disk with copies.
+constexpr size_t kStrayLogCopies = 3;
+
+void prune_stray_log_copies(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".stray-log-";
+    std::vector<fs::path> copies;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) copies.push_back(entry.path());
+    }
+    std::sort(copies.begin(), copies.end());  // by their stamps, oldest first
+    for (size_t i = 0; i + kStrayLogCopies < copies.size(); ++i) remove_with_side_files(copies[i]);
+}
+
+// A write-ahead log is normal after any kill, so its presence proves nothing; but a log left from
+// another database (a backup restored beside an old log) would be replayed into the save and
+// could turn it into that other database. So, with the folder locked, when a log is present the
+// main file is also read without it: if the store with its log replayed fails the checks, or
+// lacks settings the file alone holds (a log of ours only ever adds and changes settings; what
+// drops settings folds itself into the file at once), the file's own rows are kept and the file
+// with that log is set aside.
+void settle_write_ahead_log(const fs::path& file) {
+    const fs::path log = beside(file, "-wal");
+    std::error_code ec;
+    const fs::path plain = beside(file, ".without-log");
+    remove_with_side_files(plain);  // left by a start that was killed right here
+    if (fs::file_size(log, ec) == 0 || ec || fs::file_size(file, ec) == 0 || ec) return;
+    fs::copy_file(file, plain, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw SettingsError("cannot copy the settings store " + file.string() + " to " + plain.string() +
+                                " to check its write-ahead log: " + ec.message());
+    struct Cleanup {
+        fs::path plain;
+        ~Cleanup() { remove_with_side_files(plain); }
+    } cleanup{plain};
+
+    std::string why;
+    {
+        Connection alone = open_to_look(plain);
+        bool holds_table = false;
+        // Without its log the file is no better, or holds nothing yet that a log could lose.
+        if (fails_checks(alone.get(), plain, &holds_table) || !holds_table) return;
+        Connection replayed = open_to_look(file);
+        if (const auto fault = fails_checks(replayed.get(), file)) {
+            why = "with it replayed the store fails its checks (" + *fault + "), without it the file is sound";
+        } else {
+            alone.reset();
+            const std::string attach = "ATTACH DATABASE " + std::string("'") + plain.string() + "' AS alone";
+            std::vector<std::string> missing;
+            sqlite3_int64 missing_count = 0;
+            if (plain.string().find('\'') == std::string::npos &&
+                run(replayed.get(), attach.c_str(), [](sqlite3_stmt*) {}) == SQLITE_OK) {
+                const char* lacking =
+                    "FROM alone.settings WHERE " LW_USABLE_ROW
+                    " AND NOT EXISTS (SELECT 1 FROM main.settings AS m WHERE m.key = alone.settings.key)";
+                const std::string list = std::string("SELECT CAST(key AS TEXT) ") + lacking + " LIMIT " +
+                                         std::to_string(kNamedRows);
+                const std::string total = std::string("SELECT count(*) ") + lacking;
+                check_open_step(run(replayed.get(), list.c_str(),
+                                    [&](sqlite3_stmt* st) { missing.emplace_back(column_text(st, 0)); }),
+                                replayed.get(), file, "comparing it with its write-ahead log");
+                missing_count = count(replayed.get(), file, total.c_str(), "comparing it with its write-ahead log");
+                run(replayed.get(), "DETACH DATABASE alone", [](sqlite3_stmt*) {});
+            }
+            if (missing_count > 0)
+                why = "with it replayed the store lacks " + grouped(missing_count) + " settings the file holds (" +
+                      some_of(missing, missing_count) + ")";
+        }
+    }
+    if (why.empty()) return;
+
+    prune_stray_log_copies(file);
+    const fs::path aside = aside_name(file, ".stray-log-");
+    fs::rename(file, aside, ec);
+    if (!ec) fs::rename(log, beside(aside, "-wal"), ec);
+    if (ec) throw SettingsError("cannot set the settings store " + file.string() + " aside with its stray write-ahead log: " +
+                                ec.message());
+    fs::remove(beside(file, "-shm"), ec);
+    fs::rename(plain, file, ec);
+    if (ec) throw SettingsError("cannot put the settings store " + file.string() + " back without its stray log: " +
+                                ec.message());
+    prune_stray_log_copies(file);
+    Log::warning("settings store " + file.string() + ": its write-ahead log " + log.string() +
+                 " does not belong with it: " + why + "; kept the file's own settings and set the file with that log " +
+                 "aside as " + aside.string() + " and " + beside(aside, "-wal").string());
+}
+
+// One row as it was read out of a damaged store, its value as SQLite held it.
+struct SalvagedRow {
+    std::string type;
+    int value_type = SQLITE_NULL;
+    sqlite3_int64 i = 0;
+    double d = 0;
+    std::string text;
+};
+
+struct Salvage {
+    std::map<std::string, SalvagedRow> rows;  // by key
+    std::vector<std::string> lost;            // keys the key index names whose rows do not read
+    bool table_whole = false;                 // a full pass over the table read every row
+};
+
+SalvagedRow salvaged(sqlite3_stmt* st, int type_column) {
+    SalvagedRow row;
+    row.type = column_text(st, type_column);
+    row.value_type = sqlite3_column_type(st, type_column + 1);
+    row.i = sqlite3_column_int64(st, type_column + 1);
+    row.d = sqlite3_column_double(st, type_column + 1);
+    row.text = column_text(st, type_column + 1);
+    return row;
+}
+
+// Every row that still reads: the table from its first row on and from its last row back, each
+// pass stopping at the damage, then every key the key index still names, looked up one by one.
+Salvage salvage(const fs::path& file) {
+    Salvage found;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        return found;
+    }
+    Connection db(raw, &sqlite3_close);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    for (const char* order : {"ASC", "DESC"}) {
+        const std::string sql = std::string("SELECT CAST(key AS TEXT), CAST(type AS TEXT), value FROM settings NOT "
+                                            "INDEXED ORDER BY rowid ") + order;
+        const int rc = run(raw, sql.c_str(), [&](sqlite3_stmt* st) {
+            if (sqlite3_column_type(st, 0) != SQLITE_NULL) found.rows.emplace(column_text(st, 0), salvaged(st, 1));
+        });
+        if (rc == SQLITE_OK && order[0] == 'A') found.table_whole = true;
+        if (rc == SQLITE_OK) break;
+    }
+    std::vector<std::string> indexed;
+    run(raw, "SELECT CAST(key AS TEXT) FROM settings INDEXED BY sqlite_autoindex_settings_1 ORDER BY key",
+        [&](sqlite3_stmt* st) { indexed.emplace_back(column_text(st, 0)); });
+    sqlite3_stmt* one = nullptr;
+    if (sqlite3_prepare_v2(raw, "SELECT CAST(type AS TEXT), value FROM settings WHERE key = ?1", -1, &one, nullptr) ==
+        SQLITE_OK) {
+        for (const std::string& key : indexed) {
+            if (found.rows.count(key)) continue;
+            bind_text(one, 1, key);
+            if (sqlite3_step(one) == SQLITE_ROW)
+                found.rows.emplace(key, salvaged(one, 0));
+            else
+                found.lost.push_back(key);
+            sqlite3_reset(one);
+        }
+    }
+    sqlite3_finalize(one);
+    return found;
+}
+
+// Writes the rows into a new store file; false when it cannot.
+bool write_fresh_store(const fs::path& target, const Salvage& salvage) {
+    remove_with_side_files(target);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Connection db(raw, &sqlite3_close);
+    if (rc != SQLITE_OK || run(raw, "BEGIN", [](sqlite3_stmt*) {}) != SQLITE_OK ||
+        run(raw, kCreateTable, [](sqlite3_stmt*) {}) != SQLITE_OK)
+        return false;
+    sqlite3_stmt* put = nullptr;
+    if (sqlite3_prepare_v2(raw, "INSERT OR IGNORE INTO settings(key, type, value) VALUES (?1, ?2, ?3)", -1, &put,
+                           nullptr) != SQLITE_OK)
+        return false;
+    for (const auto& [key, row] : salvage.rows) {
+        bind_text(put, 1, key);
+        bind_text(put, 2, row.type);
+        switch (row.value_type) {
+            case SQLITE_INTEGER: sqlite3_bind_int64(put, 3, row.i); break;
+            case SQLITE_FLOAT: sqlite3_bind_double(put, 3, row.d); break;
+            case SQLITE_NULL: sqlite3_bind_null(put, 3); break;
+            default: bind_text(put, 3, row.text); break;
+        }
+        // A row the table's rules refuse is not written; the checks on opening would drop it anyway.
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+    return run(raw, "COMMIT", [](sqlite3_stmt*) {}) == SQLITE_OK;
+}
+
+// Before a damaged store is given up, what keeps its rows: rebuilding the key index from the rows
+// (damage confined to the index, such as a page of it zeroed or the file's end cut off), else
+// reading every row that still reads into a fresh store. The file as it was is kept beside it,
+// and the player is told key by key what was kept and what was lost. False when no row reads:
+// then the caller sets the file aside whole.
+bool repair(const fs::path& file, const std::string& reason) {
+    const std::string where = "settings store " + file.string() + " was damaged (" + reason + "); ";
+    const fs::path kept = aside_name(file, ".corrupt-");
+    std::error_code ec;
+    fs::copy_file(file, kept, ec);
+    // Its logs with it, when they hold anything (opening the file for the checks made empty ones);
+    // the -shm file is only an index of the log, rebuilt from it.
+    for (const char* suffix : {"-wal", "-journal"}) {
+        std::error_code size_ec;
+        if (!ec && fs::file_size(beside(file, suffix), size_ec) > 0 && !size_ec)
+            fs::copy_file(beside(file, suffix), beside(kept, suffix), ec);
+    }
+    if (ec) {
+        remove_with_side_files(kept);
+        return false;  // no copy, no repair: it is set aside whole
+    }
+    const std::string kept_as = " (the file as it was is kept as " + kept.string() + ")";
+
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        Connection db(raw, &sqlite3_close);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        bool sound = false;
+        if (raw && run(raw, "REINDEX settings", [](sqlite3_stmt*) {}) == SQLITE_OK) {
+            try {
+                sound = check_integrity(raw, file).damage.empty();
+            } catch (const std::exception&) {
+            } catch (const Damaged&) {
+            }
+        }
+        if (sound) {
+            const sqlite3_int64 rows = [&] {
+                sqlite3_int64 n = 0;
+                run(raw, "SELECT count(*) FROM settings", [&](sqlite3_stmt* st) { n = sqlite3_column_int64(st, 0); });
+                return n;
+            }();
+            run(raw, "PRAGMA wal_checkpoint(TRUNCATE)", [](sqlite3_stmt*) {});
+            Log::warning(where + "its key index was rebuilt from the rows and every one of its " + grouped(rows) +
+                         " settings is kept" + kept_as);
+            return true;
+        }
+    }
+
+    const Salvage found = salvage(file);
+    if (found.rows.empty()) {
+        remove_with_side_files(kept);
+        return false;
+    }
+    const fs::path fresh = beside(file, ".repairing");
+    if (!write_fresh_store(fresh, found)) {
+        remove_with_side_files(fresh);
+        remove_with_side_files(kept);
+        return false;
+    }
+    for (const char* suffix : kSideFiles) fs::remove(beside(file, suffix), ec);
+    fs::rename(fresh, file, ec);
+    if (ec) throw SettingsError("cannot put the repaired settings store " + fresh.string() + " in place of " +
+                                file.string() + ": " + ec.message());
+    std::vector<std::string> lines;
+    for (const auto& [key, row] : found.rows) {
+        if (lines.size() == static_cast<size_t>(kNamedRows)) break;
+        lines.push_back("settings store " + file.string() + ": kept the setting " + quoted_key(key) + " (" + row.type +
+                        " " + (row.value_type == SQLITE_FLOAT ? decimal_text(static_cast<float>(row.d)) : row.text) + ")");
+    }
+    Log::warning(where + "copied the " + grouped(static_cast<sqlite3_int64>(found.rows.size())) +
+                 " settings that still read into a fresh store" + kept_as);
+    warn_each(lines, static_cast<sqlite3_int64>(found.rows.size()), "settings kept");
+    lines.clear();
+    for (const std::string& key : found.lost) {
+        if (lines.size() == static_cast<size_t>(kNamedRows)) break;
+        lines.push_back("settings store " + file.string() + ": lost the setting " + quoted_key(key) +
+                        ": its row cannot be read, so it reads as its default");
+    }
+    warn_each(lines, static_cast<sqlite3_int64>(found.lost.size()), "settings lost");
+    if (!found.table_whole)
+        Log::warning("settings store " + file.string() +
+                     ": part of its table cannot be read; settings stored there, and their keys, are lost");
+    return true;
+}
+
 void open_locked(const fs::path& file) {
+    settle_write_ahead_log(file);
     sqlite3* db = nullptr;
     try {
         db = attempt(file);
     } catch (const Damaged& damaged) {
-        move_aside(file, damaged.reason);
+        bool repaired = false;
+        if (!damaged.foreign) repaired = repair(file, damaged.reason);
+        if (repaired) {
+            try {
+                db = attempt(file);
+            } catch (const Damaged& still) {
+                move_aside(file, "still after its repair: " + still.reason);
+            }
+        } else {
+            move_aside(file, damaged.reason);
+        }
     }
     if (!db) {
         try {
@@ -607,6 +1013,8 @@ void Settings::close() {
     if (g_store.lock >= 0) ::close(g_store.lock);
     g_store = Store{};
 }
+
+void Settings::set_key_types(KeyTypes types) { g_key_types = std::move(types); }
 
 bool Settings::is_open() { return g_store.db != nullptr; }
 
@@ -657,6 +1065,9 @@ void Settings::delete_all() {
     const auto subject = [] { return std::string("the deletion of every setting"); };
     require_open(subject);
     step_write(g_store.clear, subject);
+    // Folded into the main file at once: a log that drops settings the file holds is what a stray
+    // log looks like on the next start.
+    sqlite3_wal_checkpoint_v2(g_store.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     persist();
 }
 

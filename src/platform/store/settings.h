@@ -39,6 +39,14 @@ public:
     static void open(const std::filesystem::path& dir, const std::function<void()>& once_locked = {});
     static void close();
     static bool is_open();
+
+    // The type each key is meant to hold, from the game's key table, handed over before the
+    // store opens: a stored row under the other type word is converted when it holds a whole
+    // number that type holds, else dropped with a warning (after a copy of the file is kept).
+    // Keys the table does not know are taken at their word.
+    enum class KeyType { Unknown, Int, Float };
+    using KeyTypes = std::function<KeyType(std::string_view key)>;
+    static void set_key_types(KeyTypes types);
     static std::filesystem::path file();  // the open store; empty when closed
 
     // Reads return the default when the store is closed, the key is absent or holds the other type.

@@ -1,6 +1,8 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -36,6 +38,13 @@ BackState& B() {
 bool still_open(const BackEntry& e) {
     const Object* o = e.popup.get();
     return o && o->active_in_hierarchy() && !o->is_destroyed();
+}
+
+bool on_overlay(const BackEntry& e) {
+    const Object* o = e.popup.get();
+    while (o && o->parent()) o = o->parent();
+    const Canvas* c = o ? o->get<Canvas>() : nullptr;
+    return c && c->overlay;
 }
 
 struct Frame {
@@ -178,6 +187,51 @@ void Canvas::set_screen(Vec2 pixels) { U().screen = pixels; }
 Rect UIRect::canvas_rect() const { return frame_of(&object()).rect; }
 Vec2 UIRect::canvas_scale() const { return frame_of(&object()).scale; }
 
+namespace {
+TextMeasure* g_measure = nullptr;
+}  // namespace
+
+void Text::set_measure(TextMeasure* measure) { g_measure = measure; }
+
+float Text::fitted_size() const {
+    refit();
+    return fitted_size_;
+}
+
+Vec2 Text::fitted_ink() const {
+    refit();
+    return fitted_ink_;
+}
+
+void Text::refit() const {
+    const UIRect* r = object().get<UIRect>();
+    Vec2 box{};
+    if (r) {
+        const Rect cr = r->canvas_rect();
+        const Vec2 sc = r->canvas_scale();
+        box = {std::fabs(sc.x) > 1e-6f ? cr.w / std::fabs(sc.x) : 0, std::fabs(sc.y) > 1e-6f ? cr.h / std::fabs(sc.y) : 0};
+    }
+    if (fitted_by_ == g_measure && fitted_font_ == font_size && fitted_box_.x == box.x && fitted_box_.y == box.y &&
+        fitted_text_ == text)
+        return;
+    fitted_text_ = text;
+    fitted_font_ = font_size;
+    fitted_box_ = box;
+    fitted_by_ = g_measure;
+    fitted_size_ = font_size;
+    fitted_ink_ = {};
+    if (!g_measure || text.empty() || font_size <= 0) return;
+    const Vec2 ink = g_measure->measure(text, font_size, bold, outline_width);
+    float k = 1;
+    if (r && ink.x > box.x && ink.x > 0) k = std::min(k, box.x / ink.x);
+    if (r && ink.y > box.y && ink.y > 0) k = std::min(k, box.y / ink.y);
+    // A shrunk text lands on a size the backend draws unscaled (at the reference scale), so it
+    // costs no scaled copy of its glyphs each frame.
+    if (k < 1) k = std::min(k, g_measure->size_at_or_below(font_size * k) / font_size);
+    fitted_size_ = font_size * k;
+    fitted_ink_ = {ink.x * k, ink.y * k};
+}
+
 void Button::click() {
     // Listeners may change the scene or this button; run a copy.
     auto listeners = interactable ? on_click : on_refused;
@@ -207,7 +261,13 @@ void UISystem::install() {
     BackKey::reset();
     Engine::systems().ui_events = [] {
         route_pointer();
-        if (Input::key_down("Escape")) BackKey::press();
+        const bool back = Input::key_down("Escape");
+        if (BackKey::overlay_open()) {
+            if (back) BackKey::press();
+            Input::swallow_keys();
+        } else if (back) {
+            BackKey::press();
+        }
     };
 }
 
@@ -234,9 +294,22 @@ void BackKey::set_screen_back(Object* owner, std::function<void()> back) {
     B().screen_back = std::move(back);
 }
 
+bool BackKey::overlay_open() {
+    for (const BackEntry& e : B().open)
+        if (still_open(e) && on_overlay(e)) return true;
+    return false;
+}
+
 void BackKey::press() {
     auto& s = B();
     while (!s.open.empty() && !still_open(s.open.back())) s.open.pop_back();
+    // An overlay is on top of whatever opened after it: it goes to the back of the list first.
+    const auto overlay = std::find_if(s.open.rbegin(), s.open.rend(), [](const BackEntry& e) { return still_open(e) && on_overlay(e); });
+    if (overlay != s.open.rend() && overlay != s.open.rbegin()) {
+        BackEntry top = std::move(*overlay);
+        s.open.erase(std::next(overlay).base());
+        s.open.push_back(std::move(top));
+    }
     if (!s.open.empty()) {
         if (!s.open.back().close) return;  // it has to be answered, not dismissed
         // Off the list before it runs: the close may open another popup.

@@ -4,6 +4,7 @@
 // takes the pointer before the world: the topmost control under the pointer gets it.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -60,6 +61,19 @@ public:
     bool enabled = true;
 };
 
+// How wide and tall a text is drawn at 1 pixel per canvas unit (outline included): the drawing
+// backend's answer, given to the UI kit by whoever draws.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    virtual Vec2 measure(std::string_view utf8, float font_size, bool bold, float outline_width) = 0;
+    // The size a shrunk text is drawn at: the largest the backend draws unscaled at or below it.
+    virtual float size_at_or_below(float font_size) { return font_size; }
+};
+
+// A text in its box (its UIRect). The kit's one rule for every label: a text wider or taller than
+// its box is drawn smaller, just enough to fit, never larger than its font size. The fit is worked
+// out again only when the text, its font size or its box changes, not every frame.
 class Text : public Component {
 public:
     LW_CLONEABLE(Text)
@@ -72,6 +86,22 @@ public:
     float outline_width = 2.5f;  // canvas units
     TextAlign align = TextAlign::Centre;
     bool enabled = true;
+
+    // The font size it is drawn at (font_size, or less to fit its box), and the size of its ink at
+    // that size, in canvas units before the parents' scale. Without a measure, as drawn unfitted.
+    float fitted_size() const;
+    Vec2 fitted_ink() const;
+    // The measure the fit asks; the drawing pass sets it (tests may set an offscreen one).
+    static void set_measure(TextMeasure* measure);
+
+private:
+    void refit() const;
+    mutable std::string fitted_text_;
+    mutable float fitted_font_ = -1;
+    mutable Vec2 fitted_box_{};
+    mutable const TextMeasure* fitted_by_ = nullptr;
+    mutable float fitted_size_ = 0;
+    mutable Vec2 fitted_ink_{};
 };
 
 class Button : public Component {
@@ -112,12 +142,16 @@ private:
 //     BackKey::opened(popup, [h = Handle<Thing>(this)] { if (h) h->close(); });
 // and leaves by itself once it is hidden or destroyed (or at once through closed()). The last one
 // opened is on top. One opened with no close action (a result that must be taken) cannot be
-// closed, and the back key does nothing while it is on top.
+// closed, and the back key does nothing while it is on top. A popup on an overlay canvas (an
+// advert) is above every other, whenever it opened, and takes every key while it is open: the
+// back key does what its close does, and no other key reaches the game.
 class BackKey {
 public:
     static void opened(Object* popup, std::function<void()> close);
     static void closed(Object* popup);
     static bool is_open(const Object* popup);
+    // A popup of an overlay canvas is open.
+    static bool overlay_open();
     // What the back key does while no popup is open, for as long as owner (a screen's manager)
     // lives.
     static void set_screen_back(Object* owner, std::function<void()> back);

@@ -2,6 +2,7 @@
 // time clips, speed, keyframes, events that hide their own object, and broken clip files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -229,6 +230,62 @@ TEST_F(Animated, EventsCallTheHandlersBoundOnceByName) {
     EXPECT_EQ(count("bound Dead"), 1) << "the second binding is never reached once the first hides the object";
     EXPECT_EQ(events.size(), 1u);
     EXPECT_GT(second->asked, 0) << "bound when it came";
+}
+
+// Logs the name of its own object for each "Hit", and counts how often it was asked for handlers.
+class Owned : public Behaviour {
+public:
+    LW_CLONEABLE(Owned)
+    explicit Owned(Lines* out_) : out(out_) {}
+    Lines* out;
+    mutable int asked = 0;
+    EventHandler animation_event(std::string_view name) const override {
+        ++asked;
+        if (name == "Begin" || name == "End") return handler(&Owned::quiet);
+        return name == "Hit" ? handler(&Owned::hit) : nullptr;
+    }
+    void quiet() {}
+    void hit() { out->push_back(object().name + " Hit"); }
+};
+
+// A pool's copies of one template share one table of handlers, asked for once, and each still
+// calls its own behaviours; a copy given another component binds afresh, alone.
+TEST_F(Animated, CopiesOfATemplateShareTheirHandlersAndCallTheirOwn) {
+    Object* templ = Engine::create_template("hero");
+    templ->add<Owned>(&events);
+    templ->add<Animator>()->controller = Animations::get("hero");
+    std::vector<Object*> copies;
+    for (int i = 0; i < 3; ++i) {
+        copies.push_back(Engine::instantiate(templ, {0, 0, 0}));
+        copies.back()->name = "copy" + std::to_string(i);
+    }
+    tick(5);  // "Hit" at 0.025 of each pass
+    EXPECT_EQ(events, (Lines{"copy0 Hit", "copy1 Hit", "copy2 Hit"}));
+    // Once for each event of every clip of the controller, of the first copy shown only.
+    const int events_in_clips = 8;
+    EXPECT_EQ(copies[0]->get<Owned>()->asked, events_in_clips);
+    EXPECT_EQ(copies[1]->get<Owned>()->asked, 0);
+    EXPECT_EQ(copies[2]->get<Owned>()->asked, 0);
+
+    copies[1]->add<Listener>(&events);
+    events.clear();
+    tick(10);  // one pass more
+    EXPECT_EQ(events, (Lines{"copy0 Hit", "copy1 Hit", "copy2 Hit"}));
+    EXPECT_EQ(copies[1]->get<Owned>()->asked, events_in_clips) << "bound afresh for its new components";
+    EXPECT_EQ(copies[2]->get<Owned>()->asked, 0);
+
+    // A copy made later, of the template, reuses the table; one made of the copy with the
+    // listener has its components and reuses that copy's.
+    Object* late = Engine::instantiate(templ, {0, 0, 0});
+    late->name = "late";
+    Object* of_copy = Engine::instantiate(copies[1], {0, 0, 0});
+    of_copy->name = "of_copy";
+    events.clear();
+    tick(10);
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (Lines{"copy0 Hit", "copy1 Hit", "copy2 Hit", "late Hit", "of_copy Hit"}));
+    EXPECT_EQ(late->get<Owned>()->asked, 0);
+    EXPECT_EQ(of_copy->get<Owned>()->asked, events_in_clips) << "the count it was copied with: not asked again";
 }
 
 // A clip that fires one event in every tick, so each tick's log reads the order the players

@@ -1,7 +1,13 @@
 // Input scripts: the taps, drags and keys they play tick by tick, their waits, and what stops them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/content/content_json.h"
 
 #include "platform/content/content_error.h"
 #include "platform/core/input.h"
@@ -176,6 +182,76 @@ TEST(ScriptFiles, ParseErrorsNameThePointerAndTheFault) {
         }
     }
     EXPECT_THROW(InputScript::load("/nonexistent/steps.json"), ContentError);
+}
+
+}  // namespace
+}  // namespace lw::test
+
+namespace lw::test {
+namespace {
+
+// What a recorder writes, a script plays back: the same events at the same ticks, every bit of a
+// position kept; a file cut off in the middle of a battle plays as far as its last whole step.
+TEST(Recordings, PlayBackWhatWasRecordedTickForTick) {
+    const auto file = std::filesystem::temp_directory_path() / ("lastwall-recording-" + std::to_string(::getpid()) + ".json");
+    using PE = InputEvents::PointerEvent;
+    std::vector<InputEvents> ticks(6);
+    ticks[0].pointer = {{PE::Move, {0.1f, 1.f / 3}}};
+    ticks[2].pointer = {{PE::Down, {640.25f, 359.5f}}, {PE::Move, {641, 360}}};
+    ticks[3].keys_down = {"F", "Return"};
+    ticks[5].pointer = {{PE::Up, {700, 400}}};
+    {
+        InputRecorder rec;
+        ASSERT_TRUE(rec.open(file, {{"seed", 7}}));
+        for (size_t t = 0; t < ticks.size(); ++t) rec.record(static_cast<long long>(t), ticks[t]);
+        rec.close({{"outcome", "won"}});
+    }
+    const std::string text = read_content_file(file);
+    InputScript s = InputScript::parse(text, file);
+    ASSERT_TRUE(s.is_recording());
+    EXPECT_EQ(s.header()["seed"], 7);
+    EXPECT_EQ(s.end()["outcome"], "won");
+    EXPECT_FALSE(s.truncated());
+    for (size_t t = 0; t < ticks.size(); ++t) {
+        InputEvents ev;
+        ASSERT_TRUE(s.fill(ev, {1280, 720}));
+        ASSERT_EQ(ev.pointer.size(), ticks[t].pointer.size()) << "tick " << t;
+        for (size_t i = 0; i < ev.pointer.size(); ++i) {
+            EXPECT_EQ(ev.pointer[i].kind, ticks[t].pointer[i].kind);
+            EXPECT_EQ(ev.pointer[i].pos.x, ticks[t].pointer[i].pos.x);
+            EXPECT_EQ(ev.pointer[i].pos.y, ticks[t].pointer[i].pos.y);
+        }
+        EXPECT_EQ(ev.keys_down, ticks[t].keys_down) << "tick " << t;
+    }
+    EXPECT_TRUE(s.finished());
+
+    // Cut within the line of the last step: that step is lost, the rest plays.
+    InputScript cut = InputScript::parse(text.substr(0, text.rfind("{\"tick\": 5") + 6), file);
+    EXPECT_TRUE(cut.truncated());
+    EXPECT_EQ(cut.last_tick(), 3);
+    EXPECT_TRUE(cut.end().is_null());
+    std::filesystem::remove(file);
+}
+
+TEST(Recordings, StepsOutOfOrderOrUnknownNameTheirPlace) {
+    const struct {
+        const char* text;
+        const char* pointer;
+    } cases[] = {
+        {R"({"replay": {}, "steps": [{"tick": 5, "key": "F"}, {"tick": 4, "key": "F"}]})", "/steps/1/tick"},
+        {R"({"replay": {}, "steps": [{"key": "F"}]})", "/steps/0/tick"},
+        {R"({"replay": {}, "steps": [{"tick": 1, "jump": [1, 2]}]})", "/steps/0"},
+        {R"({"replay": {}, "steps": [{"tick": 1, "down": [1]}]})", "/steps/0/down"},
+        {R"({"replay": 3, "steps": []})", "/replay"},
+    };
+    for (const auto& c : cases) {
+        try {
+            InputScript::parse(c.text, "r.json");
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("r.json: ") + c.pointer + ": "), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -631,6 +631,35 @@ TEST_F(PhysicsFixture, RemovedProxiesAreInNoQuery) {
     EXPECT_EQ(closest({0, 0}, {1, 0}, 10, enemy), "gone");
 }
 
+// Pooled shots and effects join and leave by the thousand, often where no ray looks: the rows
+// must not keep a place for each that ever came, and the ones still there are found as before.
+TEST_F(PhysicsFixture, CollidersComingAndGoingWhereNoRayLooksKeepTheRowsSmall) {
+    const LayerMask enemy = Layers::mask({"enemy"});
+    std::vector<ColliderProxy*> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(&box("crowd", {2.f + 0.1f * static_cast<float>(i), 0}, {0.4f, 1}, "enemy"));
+    ColliderProxy& spark = box("spark", {1, 0}, {0.2f, 0.2f}, "enemy");
+    ColliderProxy& high = box("high", {1, 40}, {0.2f, 0.2f}, "enemy");  // a band of its own
+    for (int i = 0; i < 20000; ++i) {
+        for (ColliderProxy* p : {&spark, &high}) {
+            world.remove(p);
+            p->centre.x = 1 + 0.001f * static_cast<float>(i % 500);
+            world.add(p);
+        }
+        if (i % 7 == 0) {  // one of the crowd leaves and comes back, as a pooled monster would
+            ColliderProxy* p = crowd[static_cast<size_t>(i) % crowd.size()];
+            world.remove(p);
+            world.add(p);
+        }
+    }
+    EXPECT_EQ(world.size(), 42u);
+    EXPECT_LE(world.row_places(), 2 * 42u + 64);
+    EXPECT_EQ(closest({0, 0}, {1, 0}, 10, enemy), "spark");
+    EXPECT_EQ(closest({0, 40}, {1, 0}, 10, enemy), "high");
+    world.remove(&spark);
+    EXPECT_EQ(closest({0, 0}, {1, 0}, 10, enemy), "crowd");
+    EXPECT_EQ(closest({3, 0}, {-1, 0}, 10, enemy), "crowd");
+}
+
 TEST_F(PhysicsFixture, MovedProxiesAreFoundAtTheirNewPlaceOnly) {
     ColliderProxy& walker = box("walker", {3, 0}, {1, 1}, "enemy");
     LayerMask enemy = Layers::mask({"enemy"});

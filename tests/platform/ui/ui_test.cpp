@@ -2,6 +2,7 @@
 // takes the pointer, clicks on release, scrollbar drags, and the pointer kept from the world.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/input.h"
@@ -237,6 +238,85 @@ TEST_F(Ui, PointerPressedOnTheCanvasIsKeptFromTheWorld) {
     EXPECT_TRUE(Input::pointer_went_down());
     release({640, 650});
     EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+}  // namespace lw::test
+
+namespace lw::test {
+namespace {
+
+// A measure that answers like a monospaced font: half the font size a character, 1.2 a line,
+// sizes drawn unscaled in steps of 2; it counts how often it is asked.
+class CountingMeasure final : public TextMeasure {
+public:
+    int asked = 0;
+    Vec2 measure(std::string_view utf8, float font_size, bool, float) override {
+        ++asked;
+        return {static_cast<float>(utf8.size()) * font_size / 2, font_size * 1.2f};
+    }
+    float size_at_or_below(float font_size) override { return std::floor(font_size / 2) * 2; }
+};
+
+class TextFit : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Object* canvas = Engine::create("canvas");
+        canvas->add<Canvas>();
+        Object* o = Engine::create("label", canvas);
+        o->add<UIRect>(Vec2{200, 50});
+        label = o->add<Text>();
+        label->font_size = 40;
+        Text::set_measure(&measure);
+    }
+    void TearDown() override {
+        Text::set_measure(nullptr);
+        EngineTest::TearDown();
+    }
+    CountingMeasure measure;
+    Text* label = nullptr;
+};
+
+TEST_F(TextFit, ALabelShrinksToItsBoxOnlyWhenItWouldNotFitAndLandsOnAWholeSize) {
+    struct Case {
+        const char* text;
+        Vec2 box;
+        float size;
+    };
+    for (const Case& c : {Case{"short", {200, 50}, 40},          // 100 x 48: fits as it is
+                          Case{"ten chars!", {200, 50}, 40},     // 200 x 48: just fits
+                          Case{"twelve chars", {200, 50}, 32},   // 240 wide: 33.3, drawn at 32
+                          Case{"two\nlines", {400, 50}, 40},     // this measure reads one line
+                          Case{"tall", {400, 24}, 20}}) {        // 48 tall in 24: 20
+        SCOPED_TRACE(c.text);
+        label->text = c.text;
+        label->object().get<UIRect>()->size = c.box;
+        EXPECT_FLOAT_EQ(label->fitted_size(), c.size);
+        EXPECT_LE(label->fitted_ink().x, c.box.x + 1e-3f);
+        EXPECT_LE(label->fitted_ink().y, c.box.y + 1e-3f);
+    }
+    Text::set_measure(nullptr);
+    label->text = "a text far too long for any box";
+    EXPECT_FLOAT_EQ(label->fitted_size(), 40) << "nothing to measure with: drawn as authored";
+}
+
+TEST_F(TextFit, TheFitIsWorkedOutWhenTheTextOrItsBoxChangesAndNotEveryFrame) {
+    label->text = "twelve chars";
+    label->fitted_size();
+    ASSERT_EQ(measure.asked, 1);
+    for (int frame = 0; frame < 50; ++frame) label->fitted_size();
+    EXPECT_EQ(measure.asked, 1) << "the same text in the same box";
+    label->text = "thirteen char";
+    label->fitted_size();
+    EXPECT_EQ(measure.asked, 2);
+    label->object().get<UIRect>()->size = {300, 50};
+    label->fitted_size();
+    EXPECT_EQ(measure.asked, 3);
+    EXPECT_FLOAT_EQ(label->fitted_size(), 40) << "the wider box holds it at its own size";
+    label->font_size = 30;
+    label->fitted_size();
+    EXPECT_EQ(measure.asked, 4);
 }
 
 }  // namespace
