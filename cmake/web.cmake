@@ -35,7 +35,7 @@ add_custom_command(TARGET lastwall POST_BUILD
 
 add_executable(lastwall_node src/app/main.cpp)
 target_compile_options(lastwall_node PRIVATE ${LASTWALL_WARNINGS})
-target_link_libraries(lastwall_node PRIVATE lastwall_game)
+target_link_libraries(lastwall_node PRIVATE lastwall_app)
 # NODERAWFS: the program sees the real file system, as the native one does (assets, save
 # folders, screenshots); EXIT_RUNTIME: its exit code and last lines reach the shell. The wasm is
 # read from disk and compiled at once: a node with fetch would otherwise try to download it.

@@ -19,6 +19,7 @@
 #include "bot/Autoplay.h"
 #include "foundation/Data.h"
 #include "foundation/Launch.h"
+#include "foundation/SaveKeys.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/content/content_error.h"
@@ -37,9 +38,21 @@ namespace lw {
 namespace {
 
 // Nothing when the content is nowhere to be found, after saying where it was looked for.
+// A content folder named by the player (--assets, LASTWALL_ASSETS) that is no folder at all is
+// reported as that, not as the first file a loader then misses inside it.
+std::optional<std::filesystem::path> named_assets(const std::filesystem::path& dir, const char* named_by) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(dir, ec);
+    if (std::filesystem::is_directory(st)) return dir;
+    Log::error(std::string("lastwall: ") + named_by + " names " + dir.string() + " as the game's content folder, but " +
+               (std::filesystem::exists(st) ? "it is not a folder" : "there is no such folder") +
+               "; expected the folder holding levels/, sprites/, sounds/ and settings.json");
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> find_assets(const CliOptions& o, const char* argv0) {
-    if (o.assets) return *o.assets;
-    if (const char* env = std::getenv("LASTWALL_ASSETS")) return env;
+    if (o.assets) return named_assets(*o.assets, "--assets");
+    if (const char* env = std::getenv("LASTWALL_ASSETS")) return named_assets(env, "LASTWALL_ASSETS");
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0);
@@ -83,36 +96,37 @@ std::optional<std::string> recorded_outcome(const Session& s) {
     return end["outcome"].get<std::string>();
 }
 
-// Sets up the save, content and the first scene. Returns an exit code when there is nothing to
-// run (settings dumped, a bad scene or script), nothing when the loop is to run.
-std::optional<int> start(Session& s, const char* argv0) {
+// The --script file, read before anything else so that a recording decides where the run saves;
+// what is wrong with it, if anything, is reported once the log is open.
+std::optional<std::string> read_script(Session& s) {
     const CliOptions& o = s.options;
-    std::optional<std::string> bad_script;
-    if (o.script) {
-        try {
-            s.script = InputScript::load(*o.script);
-            s.replay = s.script->is_recording();
-            if (o.replay && !s.replay) bad_script = o.script->string() + " is a list of steps, not a battle's recording";
-        } catch (const ContentError& e) {
-            bad_script = e.what();
-        }
+    if (!o.script) return std::nullopt;
+    try {
+        s.script = InputScript::load(*o.script);
+        s.replay = s.script->is_recording();
+        if (o.replay && !s.replay) return o.script->string() + " is a list of steps, not a battle's recording";
+    } catch (const ContentError& e) {
+        return e.what();
     }
-    std::filesystem::path save_dir;
-    // A replay writes the recorded stored values into its save: never into a player's.
-    if (s.replay)
-        save_dir = fresh_temp_save_dir();
-    else if (o.save_dir)
-        save_dir = *o.save_dir;
-    else if (o.world || o.level || o.autoplay != AutoplayMode::Off)
-        save_dir = fresh_temp_save_dir();
-    else
-        save_dir = Settings::default_dir();
+    return std::nullopt;
+}
 
-    // The log lives beside the save, and a store that cannot be opened is exactly what it must
-    // record: it opens however the store's opening ends.
+std::filesystem::path choose_save_dir(const Session& s) {
+    const CliOptions& o = s.options;
+    // A replay writes the recorded stored values into its save: never into a player's.
+    if (s.replay) return fresh_temp_save_dir();
+    if (o.save_dir) return *o.save_dir;
+    if (o.world || o.level || o.autoplay != AutoplayMode::Off) return fresh_temp_save_dir();
+    return Settings::default_dir();
+}
+
+// The log lives beside the save, and a store that cannot be opened is exactly what it must
+// record: it opens however the store's opening ends.
+void open_save_and_log(const CliOptions& o, const std::filesystem::path& save_dir) {
     const std::filesystem::path log_file = o.log ? *o.log : save_dir / "lastwall.log";
     std::optional<SaveSetAside> aside;
     const auto reset = [&] { aside = set_save_aside(save_dir, std::time(nullptr)); };
+    Settings::set_key_types(&stored_key_type);
     try {
         Settings::open(save_dir, o.reset_save ? std::function<void()>(reset) : nullptr);
     } catch (const SaveInUse&) {
@@ -123,44 +137,37 @@ std::optional<int> start(Session& s, const char* argv0) {
     }
     open_log(log_file);
     if (aside) Log::info(describe_set_aside(*aside, save_dir));
+}
 
-    Launch::reset();
-    if (bad_script) {
-        // The same code as a step that cannot be played: the script, not the game, is at fault.
-        Log::error("lastwall: bad --script: " + *bad_script);
-        return RunScriptFailed;
-    }
-    const std::optional<std::filesystem::path> found = find_assets(o, argv0);
-    if (!found) return 1;
-    const std::filesystem::path& assets = *found;
-    std::optional<ReplaySetup> replay;
-    if (s.replay) {
-        const std::string refusal = replay_refusal(s.script->header(), content_fingerprint(assets));
-        if (!refusal.empty()) {
-            Log::error("lastwall: the replay " + o.script->string() + " cannot be played: " + refusal);
-            return RunScriptFailed;
-        }
-        replay = apply_replay(s.script->header());
-        if (s.script->truncated())
-            Log::warning("The recording stops at tick " + std::to_string(s.script->last_tick()) +
-                         ": its game stopped before the battle's end");
-    } else {
+// A replay's stored values and battle, or the world and level asked for; an exit code when the
+// recording cannot be played the same.
+std::optional<int> place_the_battle(const Session& s, const std::filesystem::path& assets, std::optional<ReplaySetup>& replay) {
+    const CliOptions& o = s.options;
+    if (!s.replay) {
         if (o.world) Data::setMap(*o.world);
         if (o.level) Data::setCurLevel(*o.level);
+        return std::nullopt;
     }
-
-    if (o.dump_settings) {
-        for (const auto& e : Settings::dump()) std::cout << e.key << '\t' << e.type << '\t' << e.value << '\n';
-        return 0;
+    const std::string refusal = replay_refusal(s.script->header(), content_fingerprint(assets));
+    if (!refusal.empty()) {
+        Log::error("lastwall: the replay " + o.script->string() + " cannot be played: " + refusal);
+        return RunScriptFailed;
     }
+    replay = apply_replay(s.script->header());
+    if (s.script->truncated())
+        Log::warning("The recording stops at tick " + std::to_string(s.script->last_tick()) +
+                     ": its game stopped before the battle's end");
+    return std::nullopt;
+}
 
-    uint64_t seed = replay ? replay->seed
-                   : o.seed ? *o.seed
-                   : o.headless
-                       ? 1
-                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    Random::seed_all(seed);
+uint64_t run_seed(const CliOptions& o, const std::optional<ReplaySetup>& replay) {
+    if (replay) return replay->seed;
+    if (o.seed) return *o.seed;
+    if (o.headless) return 1;
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
 
+void load_content(const CliOptions& o, const std::filesystem::path& assets) {
     System::set_headless(o.headless);
     Audio::init(o.headless || o.no_sounds);
     // Read and checked on every start, silent or not: a broken recipe must never wait for a run
@@ -169,8 +176,12 @@ std::optional<int> start(Session& s, const char* argv0) {
     if (Audio::has_device()) Audio::set_cache_dir(Audio::default_cache_dir());
     Animations::load_dir(assets / "animations");
     load_game_content(assets);
+}
 
-    Runner::install_systems();
+// What the scenes are told of the run, the battle recorder among it.
+LaunchOptions launch_options(Session& s, const std::optional<ReplaySetup>& replay, uint64_t seed,
+                             const std::filesystem::path& assets, [[maybe_unused]] const std::filesystem::path& save_dir) {
+    const CliOptions& o = s.options;
     LaunchOptions launch;
     // A battle asked for by world and level, or played by the built-in player, is played as from
     // the menus: intro and hero selection.
@@ -193,18 +204,12 @@ std::optional<int> start(Session& s, const char* argv0) {
     BattleRecorder* recorder = &s.recorder;
     launch.battleBegins = [recorder] { recorder->battle_begins(); };
     launch.ads = o.ads ? *o.ads : o.headless ? std::optional<AdOffer>() : AdOffer::Main;
-    register_game_scenes(launch);
+    return launch;
+}
 
-    std::string scene = replay ? std::string(scene_names::kGame) : o.scene ? *o.scene : first_scene();
-    if (!Engine::has_scene(scene)) {
-        std::cerr << "lastwall: no scene named \"" << scene << "\"\n";
-        return 2;
-    }
-
-    // A replay's battle opens at the clock its recording found, so it reads the same times.
-    if (replay) Time::restore(replay->clock, replay->tick);
-    Engine::open_scene_now(scene);
-
+// How the frame loop runs: the screen, when it stops, the script and the recorder's ear.
+void set_run_options(Session& s, const std::filesystem::path& assets, const std::optional<ReplaySetup>& replay) {
+    const CliOptions& o = s.options;
     RunOptions& ro = s.run;
     ro.headless = o.headless;
     ro.assets = assets;
@@ -222,7 +227,52 @@ std::optional<int> start(Session& s, const char* argv0) {
                             : s.script->last_tick() + 1;
         Log::info("The recorded battle had not ended: the replay plays its " + std::to_string(ro.max_frames) + " ticks");
     }
+    BattleRecorder* recorder = &s.recorder;
     ro.before_tick = [recorder](InputEvents& ev) { recorder->before_tick(ev); };
+}
+
+// Sets up the save, content and the first scene. Returns an exit code when there is nothing to
+// run (settings dumped, a bad scene or script), nothing when the loop is to run.
+std::optional<int> start(Session& s, const char* argv0) {
+    const CliOptions& o = s.options;
+    const std::optional<std::string> bad_script = read_script(s);
+    const std::filesystem::path save_dir = choose_save_dir(s);
+    open_save_and_log(o, save_dir);
+
+    Launch::reset();
+    if (bad_script) {
+        // The same code as a step that cannot be played: the script, not the game, is at fault.
+        Log::error("lastwall: bad --script: " + *bad_script);
+        return RunScriptFailed;
+    }
+    const std::optional<std::filesystem::path> found = find_assets(o, argv0);
+    if (!found) return 1;
+    const std::filesystem::path& assets = *found;
+    std::optional<ReplaySetup> replay;
+    if (auto refused = place_the_battle(s, assets, replay)) return refused;
+
+    if (o.dump_settings) {
+        for (const auto& e : Settings::dump()) std::cout << e.key << '\t' << e.type << '\t' << e.value << '\n';
+        return 0;
+    }
+
+    const uint64_t seed = run_seed(o, replay);
+    Random::seed_all(seed);
+    load_content(o, assets);
+
+    Runner::install_systems();
+    register_game_scenes(launch_options(s, replay, seed, assets, save_dir));
+
+    std::string scene = replay ? std::string(scene_names::kGame) : o.scene ? *o.scene : first_scene();
+    if (!Engine::has_scene(scene)) {
+        std::cerr << "lastwall: no scene named \"" << scene << "\"\n";
+        return 2;
+    }
+
+    // A replay's battle opens at the clock its recording found, so it reads the same times.
+    if (replay) Time::restore(replay->clock, replay->tick);
+    Engine::open_scene_now(scene);
+    set_run_options(s, assets, replay);
     return std::nullopt;
 }
 

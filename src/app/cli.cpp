@@ -54,131 +54,160 @@ std::string cli_usage() {
            "--world, --level and --autoplay without --save-dir use a fresh temporary save folder.\n";
 }
 
+namespace {
+
+// An option without a value sets its switch; false for any other argument.
+bool read_switch(const std::string& a, CliOptions& o) {
+    bool* flag = a == "--headless"        ? &o.headless
+                 : a == "--no-sounds"     ? &o.no_sounds
+                 : a == "--reset-save"    ? &o.reset_save
+                 : a == "--print-tree"    ? &o.print_tree
+                 : a == "--dump-settings" ? &o.dump_settings
+                 : a == "--help" || a == "-h" ? &o.help
+                 : a == "--version"       ? &o.version
+                                          : nullptr;
+    if (flag) *flag = true;
+    return flag != nullptr;
+}
+
+// The options that take a value: each reads it into the options, or says what is wrong with it.
+using ValueReader = std::string (*)(const std::string& flag, const std::string& v, CliOptions& o);
+
+std::string read_seed(const std::string&, const std::string& v, CliOptions& o) {
+    unsigned long long n;
+    if (!parse_number(v, n)) return "--seed needs a whole number, not \"" + v + "\"";
+    o.seed = n;
+    return "";
+}
+
+std::string read_frames(const std::string&, const std::string& v, CliOptions& o) {
+    long long n;
+    if (!parse_number(v, n) || n < 0) return "--frames needs a whole number of ticks, 0 or more, not \"" + v + "\"";
+    o.frames = n;
+    return "";
+}
+
+std::string read_screenshot(const std::string&, const std::string& v, CliOptions& o) {
+    if (std::filesystem::path(v).extension() != ".png") return "--screenshot writes a .png file, not \"" + v + "\"";
+    o.screenshot = v;
+    return "";
+}
+
+std::string read_size(const std::string&, const std::string& v, CliOptions& o) {
+    const size_t x = v.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !parse_number(v.substr(0, x), w) || !parse_number(v.substr(x + 1), h) || w < 320 || h < 200 ||
+        w > 7680 || h > 4320)
+        return "--size needs WIDTHxHEIGHT between 320x200 and 7680x4320, not \"" + v + "\"";
+    o.width = w;
+    o.height = h;
+    return "";
+}
+
+// Only what the campaign holds: a battle of a level that does not exist cannot be played, stored
+// or shown.
+std::string read_world_or_level(const std::string& flag, const std::string& v, CliOptions& o) {
+    const bool world = flag == "--world";
+    const int last = world ? kWorldCount - 1 : kLastLevel;
+    int n;
+    if (!parse_number(v, n) || n < 0 || n > last)
+        return flag + " needs a whole number from 0 to " + std::to_string(last) + ", not \"" + v + "\"" +
+               (world ? " (worlds 0 to 3 are on the world map, 4 is the adventure)" : "");
+    (world ? o.world : o.level) = n;
+    return "";
+}
+
+std::string read_ads(const std::string&, const std::string& v, CliOptions& o) {
+    if (v == "main")
+        o.ads = AdOffer::Main;
+    else if (v == "second")
+        o.ads = AdOffer::Second;
+    else if (v == "none")
+        o.ads = AdOffer::None;
+    else if (v == "off")
+        o.ads = std::optional<AdOffer>();
+    else
+        return "--ads knows main, second, none and off, not \"" + v + "\"";
+    return "";
+}
+
+std::string read_until(const std::string&, const std::string& v, CliOptions& o) {
+    if (v != "end") return "--until knows only \"end\", not \"" + v + "\"";
+    o.until_end = true;
+    return "";
+}
+
+// An option whose value is taken as it stands (a name, a path).
+template <auto Member>
+std::string store(const std::string&, const std::string& v, CliOptions& o) {
+    o.*Member = v;
+    return "";
+}
+
+std::string read_replay(const std::string&, const std::string& v, CliOptions& o) {
+    o.script = v;
+    o.replay = true;
+    return "";
+}
+
+struct ValueOption {
+    const char* flag;
+    ValueReader read;
+    // For a path: what it names. An empty path ("--script ''") names no file at all.
+    const char* path_of = nullptr;
+};
+
+const ValueOption kValueOptions[] = {
+    {"--scene", store<&CliOptions::scene>},
+    {"--save-dir", store<&CliOptions::save_dir>, "the save folder"},
+    {"--assets", store<&CliOptions::assets>, "the game's content folder"},
+    {"--seed", read_seed},
+    {"--frames", read_frames},
+    {"--screenshot", read_screenshot},
+    {"--size", read_size},
+    {"--script", store<&CliOptions::script>, "a file of input steps (JSON)"},
+    {"--replay", read_replay, "a battle's recording"},
+    {"--record", store<&CliOptions::record>, "the recording to write"},
+    {"--log", store<&CliOptions::log>, "the log file"},
+    {"--world", read_world_or_level},
+    {"--level", read_world_or_level},
+    {"--ads", read_ads},
+    {"--until", read_until},
+};
+
+// --autoplay takes its player when the next argument names one, and plays as the expert when not.
+void read_autoplay(const std::vector<std::string>& args, size_t& i, CliOptions& o) {
+    o.autoplay = AutoplayMode::Play;
+    if (i + 1 >= args.size()) return;
+    const std::string& m = args[i + 1];
+    if (m != "idle" && m != "novice" && m != "regular" && m != "expert" && m != "play") return;
+    o.autoplay = m == "idle" ? AutoplayMode::Idle : m == "novice" ? AutoplayMode::Novice : m == "regular" ? AutoplayMode::Regular : AutoplayMode::Play;
+    ++i;
+}
+
+}  // namespace
+
 CliResult parse_cli(const std::vector<std::string>& args) {
     CliResult r;
     CliOptions& o = r.options;
-    auto need = [&](size_t& i, const std::string& flag, std::string& value) {
-        if (i + 1 >= args.size()) {
-            r.error = flag + " needs a value";
-            return false;
-        }
-        value = args[++i];
-        return true;
-    };
     for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
         const std::string& a = args[i];
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--no-sounds") {
-            o.no_sounds = true;
-        } else if (a == "--scene") {
-            if (need(i, a, v)) o.scene = v;
-        } else if (a == "--save-dir") {
-            if (need(i, a, v)) o.save_dir = v;
-        } else if (a == "--reset-save") {
-            o.reset_save = true;
-        } else if (a == "--assets") {
-            if (need(i, a, v)) o.assets = v;
-        } else if (a == "--seed") {
-            unsigned long long n;
-            if (need(i, a, v)) {
-                if (parse_number(v, n))
-                    o.seed = n;
-                else
-                    r.error = "--seed needs a whole number, not \"" + v + "\"";
-            }
-        } else if (a == "--frames") {
-            long long n;
-            if (need(i, a, v)) {
-                if (parse_number(v, n) && n >= 0)
-                    o.frames = n;
-                else
-                    r.error = "--frames needs a whole number of ticks, 0 or more, not \"" + v + "\"";
-            }
-        } else if (a == "--screenshot") {
-            if (need(i, a, v)) {
-                if (std::filesystem::path(v).extension() != ".png")
-                    r.error = "--screenshot writes a .png file, not \"" + v + "\"";
-                else
-                    o.screenshot = v;
-            }
-        } else if (a == "--size") {
-            if (need(i, a, v)) {
-                size_t x = v.find('x');
-                int w = 0, h = 0;
-                if (x == std::string::npos || !parse_number(v.substr(0, x), w) || !parse_number(v.substr(x + 1), h) || w < 320 ||
-                    h < 200 || w > 7680 || h > 4320)
-                    r.error = "--size needs WIDTHxHEIGHT between 320x200 and 7680x4320, not \"" + v + "\"";
-                else {
-                    o.width = w;
-                    o.height = h;
-                }
-            }
-        } else if (a == "--print-tree") {
-            o.print_tree = true;
-        } else if (a == "--dump-settings") {
-            o.dump_settings = true;
-        } else if (a == "--script" || a == "--replay") {
-            if (need(i, a, v)) {
-                o.script = v;
-                o.replay = o.replay || a == "--replay";
-            }
-        } else if (a == "--record") {
-            if (need(i, a, v)) o.record = v;
-        } else if (a == "--log") {
-            if (need(i, a, v)) o.log = v;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--world" || a == "--level") {
-            // Only what the campaign holds: a battle of a level that does not exist cannot be
-            // played, stored or shown.
-            const bool world = a == "--world";
-            const int last = world ? kWorldCount - 1 : kLastLevel;
-            int n;
-            if (need(i, a, v)) {
-                if (!parse_number(v, n) || n < 0 || n > last)
-                    r.error = a + " needs a whole number from 0 to " + std::to_string(last) + ", not \"" + v + "\"" +
-                              (world ? " (worlds 0 to 3 are on the world map, 4 is the adventure)" : "");
-                else
-                    (world ? o.world : o.level) = n;
-            }
-        } else if (a == "--autoplay") {
-            o.autoplay = AutoplayMode::Play;
-            if (i + 1 < args.size()) {
-                const std::string& m = args[i + 1];
-                if (m == "idle" || m == "novice" || m == "regular" || m == "expert" || m == "play") {
-                    o.autoplay = m == "idle"      ? AutoplayMode::Idle
-                                 : m == "novice"  ? AutoplayMode::Novice
-                                 : m == "regular" ? AutoplayMode::Regular
-                                                  : AutoplayMode::Play;
-                    ++i;
-                }
-            }
-        } else if (a == "--ads") {
-            if (need(i, a, v)) {
-                if (v == "main")
-                    o.ads = AdOffer::Main;
-                else if (v == "second")
-                    o.ads = AdOffer::Second;
-                else if (v == "none")
-                    o.ads = AdOffer::None;
-                else if (v == "off")
-                    o.ads = std::optional<AdOffer>();
-                else
-                    r.error = "--ads knows main, second, none and off, not \"" + v + "\"";
-            }
-        } else if (a == "--until") {
-            if (need(i, a, v)) {
-                if (v == "end")
-                    o.until_end = true;
-                else
-                    r.error = "--until knows only \"end\", not \"" + v + "\"";
-            }
-        } else {
+        if (read_switch(a, o)) continue;
+        if (a == "--autoplay") {
+            read_autoplay(args, i, o);
+            continue;
+        }
+        const ValueOption* option = nullptr;
+        for (const ValueOption& v : kValueOptions)
+            if (a == v.flag) option = &v;
+        if (!option) {
             r.error = "unknown argument \"" + a + "\"";
+        } else if (i + 1 >= args.size()) {
+            r.error = a + " needs a value";
+        } else if (option->path_of && args[i + 1].empty()) {
+            r.error = a + " needs the path of " + option->path_of + ", and was given an empty one";
+        } else {
+            r.error = option->read(a, args[++i], o);
         }
     }
     return r;

@@ -61,6 +61,13 @@ std::string name_list(const std::vector<std::string>& names) {
     return out;
 }
 
+// A recording comes from outside the game: its header is read only as the types it turns out to
+// hold, so a hand-edited one is refused with a reason and never stops the game.
+std::string text_at(const json& h, const char* key) {
+    auto it = h.find(key);
+    return it != h.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 bool whole_number(const json& j, long long lo, long long hi) {
     if (!j.is_number_integer()) return false;
     const long long v = j.get<long long>();
@@ -114,8 +121,8 @@ uint64_t battle_seed(uint64_t run_seed, int n) {
 }
 
 std::string replay_refusal(const json& h, const json& content) {
-    if (!h.is_object() || h.value("game", "") != kGame) return "it is not a recording of a Last Wall battle";
-    const std::string version = h.value("version", "");
+    if (!h.is_object() || text_at(h, "game") != kGame) return "it is not a recording of a Last Wall battle";
+    const std::string version = text_at(h, "version");
     if (version != recording_version())
         return "it was recorded by version " + (version.empty() ? std::string("(none)") : version) + " of the game and this is " +
                recording_version() + ", which may play it differently";
@@ -127,6 +134,8 @@ std::string replay_refusal(const json& h, const json& content) {
         return "its screen size is missing or out of range";
     if (!whole_number(h.value("clock", json()), 0, 1LL << 50) || !whole_number(h.value("tick", json()), 0, 1LL << 40))
         return "its starting clock is missing";
+    if (h.contains("intro") && !h["intro"].is_boolean()) return "it does not say whether its battle had an intro";
+    if (h.contains("autoplay") && !h["autoplay"].is_string()) return "it does not name its player";
     if (!h.contains("stored") || !h["stored"].is_object()) return "it holds no stored values";
     for (const auto& [key, v] : h["stored"].items())
         if (!v.is_array() || v.size() != 2 || !v[0].is_string() || !v[1].is_string() || (v[0] != "int" && v[0] != "float"))
@@ -159,7 +168,7 @@ ReplaySetup apply_replay(const json& h) {
     r.width = h["screen"][0].get<int>();
     r.height = h["screen"][1].get<int>();
     r.intro = h.value("intro", true);
-    r.autoplay = autoplay_of(h.value("autoplay", "off"));
+    r.autoplay = autoplay_of(h.contains("autoplay") ? text_at(h, "autoplay") : "off");
     r.clock = h["clock"].get<int64_t>();
     r.tick = h["tick"].get<uint64_t>();
     for (const auto& [key, v] : h["stored"].items())

@@ -45,7 +45,10 @@ void GM_Map::on_destroy() {
 void GM_Map::start() {
     for (size_t k = 0; k < met_.size(); ++k) met_[k] = Data::isMonsterMet(static_cast<int>(k));
     Initialize();
-    if (isTest) invoke("NextWave", &GM_Map::NextWave, delayOnWave);
+    if (isTest) {
+        battle_start_ = Time::clock_units();
+        invoke("NextWave", &GM_Map::NextWave, delayOnWave);
+    }
 }
 
 const Level& GM_Map::level() const { return levelProperties->level[static_cast<size_t>(currentLevel)]; }
@@ -57,7 +60,7 @@ void GM_Map::Initialize() {
     }
     // A damaged save must never make the battle read outside the content.
     world = std::clamp(Data::getMap(), 0, static_cast<int>(map_data->size()) - 1);
-    lose_enemy = std::max(0, Data::getLose());
+    lose_enemy = std::clamp(Data::getLose(), 0, kMaxStreakMonsters);
     win_star = 3;
     arrPosenemy.assign(trans_enemy.size(), false);
     i_pos_enemy = 0;
@@ -102,6 +105,7 @@ void GM_Map::showCountdown(bool shown) {
 }
 
 void GM_Map::startDropMonster() {
+    battle_start_ = Time::clock_units();
     if (BattleHeroBar* bar = BattleLink<BattleHeroBar>::get()) bar->setCoolDown(levelProperties && levelProperties->isCooldown);
     start_routine(_TimeOnDelay());
     invoke("NextWave", &GM_Map::NextWave, delayOnWave);
@@ -238,6 +242,17 @@ void GM_Map::Dropmonster(const Object* monster) {
 void GM_Map::addTotalMonster(int n_total) {
     monsterLeft = saturated_add(monsterLeft, n_total);
     showMonsterLeft();
+}
+
+int GM_Map::wallsFallen() const {
+    int n = 0;
+    for (bool down : checkDefeat) n += down ? 1 : 0;
+    return n;
+}
+
+float GM_Map::battleSeconds() const {
+    if (battle_start_ < 0) return 0;
+    return static_cast<float>(static_cast<double>(Time::clock_units() - battle_start_) / Time::kUnitsPerSecond);
 }
 
 void GM_Map::showMonsterLeft() {

@@ -55,6 +55,10 @@ public:
     int curMonster = 0;
     int currentGold = 0;
     int lose_enemy = 0;
+    // The most monsters a defeat streak adds to every wave. Unbounded, a long streak (or a save
+    // edited to 2^31-1) made waves no battle could ever finish: at 30 a wave is at most a few
+    // dozen monsters longer than authored, a few minutes of play.
+    static constexpr int kMaxStreakMonsters = 30;
     bool isFinalWave = false;
     std::vector<bool> arrPosenemy;
     int i_pos_enemy = 0;
@@ -95,6 +99,10 @@ public:
     // Seconds the fallen-wall banner stays up.
     static constexpr float kWallBannerSeconds = 2.5f;
     int WinStar() const { return win_star; }
+    // The walls knocked down in this battle.
+    int wallsFallen() const;
+    // Game seconds since the first wave's countdown began (0 before).
+    float battleSeconds() const;
     int WinGold() const { return win_gold; }
 
 private:
@@ -105,6 +113,7 @@ private:
     std::array<bool, MonsterCollection::kMaxId + 1> met_{};  // by monster kind: already stored as met, read at the start
     void showMonsterLeft();
     RoutineId wall_banner_ = 0;
+    int64_t battle_start_ = -1;  // game clock units as the countdown began
     void showCountdown(bool shown);
 
     RoutineId spawning_ = 0;

@@ -31,7 +31,7 @@ void GM_Coin::update() {
 }
 
 void GM_Coin::setStartCoin(int coin) {
-    cur_coin = return_coin = total_gold = coin;
+    cur_coin = return_coin = total_gold = start_gold = coin;
     showCoin();
 }
 

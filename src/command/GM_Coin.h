@@ -17,7 +17,10 @@ public:
     int cur_coin = 0;      // what the counter shows
     int return_coin = 0;   // what can be spent
     bool isCoinByTime = false;
-    int total_gold = 0;    // everything received in this battle, for the log only
+    int total_gold = 0;    // everything received in this battle, the starting gold included
+    int start_gold = 0;    // the battle's starting gold
+    // Gold that came in during the battle: bounties, income, refunds.
+    int goldEarned() const { return total_gold - start_gold; }
 
     void awake() override;
     void start() override;

@@ -6,6 +6,7 @@
 
 #include "content/Catalogs.h"
 #include "content/Levels.h"
+#include "content/Playable.h"
 #include "content/TemplateFiles.h"
 #include "foundation/Campaign.h"
 
@@ -44,6 +45,7 @@ void Content::load(const fs::path& assets) {
     fresh.heroes = templates::load_heroes(assets, read.by_name);
     fresh.monsters = templates::load_monsters(read.files);
     fresh.packs = templates::load_packs(assets, static_cast<int>(fresh.heroes.hero.size()));
+    templates::check_playable(assets, read, fresh.heroes);
     for (const auto& t : read.files) fresh.templates.emplace(t.name, t.obj->handle());
     fresh.loaded = true;
     S() = std::move(fresh);

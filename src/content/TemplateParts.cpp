@@ -20,14 +20,29 @@ Color read_color(const ContentNode& n, std::string_view key, Color fallback) {
     return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
 }
 
+// A file name holds at most 255 bytes: with ".svg" after it, a sprite's name holds 251.
+constexpr size_t kMaxSpriteName = 251;
+
+// Asked without throwing: a name the file system cannot take (too long, a character it refuses)
+// is simply no sprite, and the caller says why.
 bool sprite_exists(const fs::path& assets, const std::string& name) {
     const fs::path dir = assets / "sprites";
-    return fs::exists(dir / (name + ".svg")) || fs::exists(dir / (name + ".png"));
+    std::error_code ec;
+    return fs::exists(dir / (name + ".svg"), ec) || fs::exists(dir / (name + ".png"), ec);
+}
+
+std::string sprite_name_fault(const std::string& name) {
+    if (name.size() > kMaxSpriteName)
+        return "is a sprite name of " + std::to_string(name.size()) + " characters, longer than the " +
+               std::to_string(kMaxSpriteName) + " a sprite's file name can hold";
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        return "names the sprite \"" + name + "\", but a sprite's name is a file name in the sprites folder, with no / in it";
+    return "no sprite named \"" + name + "\" in the sprites folder";
 }
 
 std::string checked_sprite(const fs::path& assets, const ContentNode& n, std::string_view key) {
     std::string name = n.text(key);
-    if (!sprite_exists(assets, name)) n.fail(key, "no sprite named \"" + name + "\" in the sprites folder");
+    if (name.size() > kMaxSpriteName || !sprite_exists(assets, name)) n.fail(key, sprite_name_fault(name));
     return name;
 }
 
@@ -37,9 +52,10 @@ std::shared_ptr<const AnimationController> checked_controller(const fs::path& as
     if (!c) n.fail(key, "no animation controller named \"" + name + "\" (assets/animations/" + name + ".json)");
     for (const AnimationClip& clip : c->states)
         for (const auto& k : clip.sprite)
-            if (!sprite_exists(assets, k.sprite))
-                n.fail(key, "the controller's clip \"" + clip.name + "\" shows the sprite \"" + k.sprite +
-                                "\", which is not in the sprites folder");
+            if (k.sprite.size() > kMaxSpriteName || !sprite_exists(assets, k.sprite))
+                n.fail(key, "the controller's clip \"" + clip.name + "\" shows a sprite that " +
+                                (k.sprite.size() > kMaxSpriteName ? sprite_name_fault(k.sprite)
+                                                                  : "is not in the sprites folder: \"" + k.sprite + "\""));
     return c;
 }
 

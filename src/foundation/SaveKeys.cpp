@@ -45,6 +45,12 @@ const SaveKey* row_of(std::string_view stored) {
     return nullptr;
 }
 
+Settings::KeyType stored_key_type(std::string_view stored) {
+    const SaveKey* row = row_of(stored);
+    if (!row) return Settings::KeyType::Unknown;
+    return row->type == SaveType::Int ? Settings::KeyType::Int : Settings::KeyType::Float;
+}
+
 namespace save {
 
 bool restore(std::string_view stored, SaveType type, std::string_view value) {

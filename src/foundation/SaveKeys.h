@@ -10,7 +10,9 @@
 // each number goes ("lv_{}_{}" is "lv_2_14": the stars of level 14 of world 2).
 //
 // Adding a key is one line in kSaveKeys below, and a row in the README.
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -60,11 +62,18 @@ void key_of_the_other_type();
 template <SaveType T>
 struct TypedKey {
     const SaveKey* key;
-    consteval TypedKey(const char* name) : key(nullptr) {
-        for (const SaveKey& k : kSaveKeys)
-            if (k.name == std::string_view(name)) key = &k;
-        if (!key) save_key_detail::no_such_key_in_kSaveKeys();
-        if (key->type != T) save_key_detail::key_of_the_other_type();
+    consteval TypedKey(const char* name) : key(&kSaveKeys[row(name)]) {}
+
+private:
+    // By index, not by pointer: a sanitized build cannot compare a table's address in a constant.
+    static consteval std::size_t row(const char* name) {
+        for (std::size_t i = 0; i < std::size(kSaveKeys); ++i) {
+            if (kSaveKeys[i].name != std::string_view(name)) continue;
+            if (kSaveKeys[i].type != T) save_key_detail::key_of_the_other_type();
+            return i;
+        }
+        save_key_detail::no_such_key_in_kSaveKeys();
+        return 0;
     }
 };
 using IntKey = TypedKey<SaveType::Int>;
@@ -77,6 +86,10 @@ std::string key_name(const SaveKey& key, std::initializer_list<int> numbers = {}
 // The row a stored key belongs to: its own, or its family's ("lv_2_14" is a "lv_{}_{}"); nullptr
 // for a key the game does not keep.
 const SaveKey* row_of(std::string_view stored);
+
+// The table's type for a stored key, as the store takes it when it opens (Settings::set_key_types):
+// a row stored under the other type word is converted or dropped there.
+Settings::KeyType stored_key_type(std::string_view stored);
 
 namespace save {
 

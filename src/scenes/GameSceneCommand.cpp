@@ -441,6 +441,15 @@ Object* revealed(Object* parent, const char* name, const Place& at) {
     return o;
 }
 
+// Under a result popup's panel, on a plaque of its own: what happened in the battle.
+Text* figuresPlaque(Object* popup, float y) {
+    Image* plaque = menu::add_image(popup, "figures", "ui_panel_small", {{680, 112}, {0, y}});
+    Text* t = menu::add_text(&plaque->object(), "txt_figures", "", 17, {{630, 96}, {0, 0}});
+    t->color = Color::rgba8(74, 40, 16);
+    t->outline_width = 0;
+    return t;
+}
+
 void buildVictory(Object* canvas, PopupGame& popups) {
     Object* popup = menu::add_popup(canvas, "popup_victory");
     popups.popup_victory = popup->handle();
@@ -481,6 +490,7 @@ void buildVictory(Object* canvas, PopupGame& popups) {
     bind(video, &popups, &PopupGame::showvideoAds);
     video->set_active(false);
     popups.bt_VideAds = video->handle();
+    popups.txt_figures_win = figuresPlaque(popup, 302);
 }
 
 void buildDefeat(Object* canvas, PopupGame& popups) {
@@ -493,6 +503,7 @@ void buildDefeat(Object* canvas, PopupGame& popups) {
     t->color = Color::rgba8(90, 52, 24);
     t->outline_width = 0;
     leavingButtons(panel, popups, 110, false);
+    popups.txt_figures_lose = figuresPlaque(panel->parent(), 290);
 }
 
 // The keyboard's way through the battle: a cursor over the cells, a frame over the selection's

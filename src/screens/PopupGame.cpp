@@ -1,11 +1,14 @@
 #include "screens/PopupGame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "audio/Sounds.h"
 #include "battle/GM_Map.h"
 #include "command/BuildHero.h"
+#include "battle/Field.h"
+#include "command/GM_Coin.h"
 #include "foundation/AdControl.h"
 #include "foundation/Campaign.h"
 #include "foundation/Data.h"
@@ -261,6 +264,7 @@ Routine PopupGame::_victory() {
     pendingOutcome = outcomeLine("victory", stars);
     setText(txt_lv_win, cur_lv + 1);
     setText(txt_coin_win, win_gold);
+    if (Text* t = txt_figures_win.get()) t->text = figuresText(true, stars);
 
     show(popup_victory, true);
     BackKey::opened(popup_victory.get(), nullptr);  // a result is taken through its buttons
@@ -281,6 +285,7 @@ Routine PopupGame::_victory() {
 
 Routine PopupGame::_defeat() {
     setText(txt_lv_lose, cur_lv + 1);
+    if (Text* t = txt_figures_lose.get()) t->text = figuresText(false, 0);
     show(popup_defeat, true);
     BackKey::opened(popup_defeat.get(), nullptr);
     if (Object* p = popup_defeat.get()) Tween::scale(p, kShown, kBigIn, Ease::OutBounce);
@@ -300,6 +305,28 @@ void PopupGame::leave(const char* scene, bool normal_speed) {
     if (normal_speed) Time::set_time_scale(1);
     if (AdControl* a = ads()) a->ShowInterstitialAd();
     Engine::load_scene(scene);
+}
+
+std::string PopupGame::figuresText(bool victory, int stars) const {
+    const GM_Map* map = GM_Map::ins.get();
+    const BuildHero* bar = BuildHero::ins.get();
+    const GM_Coin* coin = GM_Coin::ins.get();
+    const int seconds = map ? static_cast<int>(map->battleSeconds()) : 0;
+    const int fallen = map ? map->wallsFallen() : 0;
+    char time[16];
+    std::snprintf(time, sizeof time, "%d:%02d", seconds / 60, seconds % 60);
+    std::string s = "Monsters felled " + std::to_string(map ? map->deathCount : 0) + "   Battle time " + time +
+                    "   Gold earned " + std::to_string(coin ? coin->goldEarned() : 0);
+    s += "\nHeroes placed " + std::to_string(bar ? bar->placedCount : 0) + "   Walls standing " +
+         std::to_string(Field::kLanes - fallen) + " of " + std::to_string(Field::kLanes);
+    if (victory)
+        s += fallen == 0    ? "\nEvery wall stood: three stars"
+             : fallen == 1  ? "\nA wall fell: two stars"
+                            : "\n" + std::to_string(fallen) + " walls fell: two stars";
+    else if (map)
+        s += "\nReached wave " + std::to_string(map->currentWave) + " of " + std::to_string(map->waveTotal);
+    (void)stars;
+    return s;
 }
 
 std::string PopupGame::outcomeLine(const char* result, int stars) const {

@@ -33,6 +33,10 @@ public:
     Handle<Text> txt_lv_lose;
     Handle<Text> txt_coin_win;
     Handle<Text> txt_bonus_ruby;
+    // What happened, under each result popup: monsters felled, battle time, gold earned, heroes
+    // placed, walls standing, and after a victory why it gave its stars.
+    Handle<Text> txt_figures_win;
+    Handle<Text> txt_figures_lose;
     // The in-battle controls that a finished battle takes away, so nothing can pause or leave in
     // the middle of the reward: pause, help, speed.
     std::vector<Handle<Object>> battleControls;
@@ -100,6 +104,11 @@ private:
     RoutineId showing = 0;  // the pause or help entrance still running
     void leave(const char* scene, bool normal_speed);
     std::string outcomeLine(const char* result, int stars) const;
+public:
+    // The result popup's figures (stars 0 for a defeat).
+    std::string figuresText(bool victory, int stars) const;
+
+private:
 
     std::string pendingOutcome;
 };

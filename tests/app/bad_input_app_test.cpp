@@ -104,6 +104,26 @@ TEST_F(BadInputAppTest, ABrokenSoundRecipeStopsEveryStartAlsoASilentOne) {
     }
 }
 
+// A name no file system can take is a content fault like any missing sprite, never an uncaught
+// error of the file system (which aborted the game).
+TEST_F(BadInputAppTest, ASpriteNameTooLongForAFileNameIsAContentFaultWithFileAndPointer) {
+    const fs::path file = assets / "catalogs" / "heroes.json";
+    json catalog = json::parse(read_text(file));
+    ASSERT_TRUE(catalog.is_object() || catalog.is_array());
+    json& first = catalog.is_array() ? catalog[0] : catalog.begin().value()[0];
+    first["icon"] = std::string(300, 'a');
+    std::ofstream(file, std::ios::trunc) << catalog.dump(1);
+    EXPECT_EQ(run(""), 1) << err();
+    EXPECT_THAT(err(), HasSubstr(file.string() + ": /"));
+    EXPECT_THAT(err(), HasSubstr("/icon: is a sprite name of 300 characters"));
+}
+
+TEST_F(BadInputAppTest, AnAnimationTheGameNamesIsRequiredAtStartUp) {
+    fs::remove(assets / "animations" / "axe.json");
+    EXPECT_EQ(run(""), 1) << err();
+    EXPECT_THAT(err(), HasSubstr((assets / "animations" / "axe.json").string() + ": is missing: the game plays it"));
+}
+
 TEST_F(BadInputAppTest, AScriptThatCannotBeReadStopsWithTheScriptsCode) {
     struct Case {
         const char* steps;

@@ -108,6 +108,11 @@ TEST_F(ReplayAppTest, ARecordingItCannotPlayTheSameIsRefusedBeforeItStarts) {
          "levels/world0.json has changed"},
         {"a file it did not have", [](json& j) { j["replay"]["content"].erase("catalogs/heroes.json"); }, "catalogs/heroes.json is new"},
         {"not a game's recording", [](json& j) { j["replay"]["game"] = "Other"; }, "not a recording"},
+        // Edited by hand into other types, it is refused as well, never read as what it is not.
+        {"a game named by a number", [](json& j) { j["replay"]["game"] = 5; }, "not a recording"},
+        {"a version that is a number", [](json& j) { j["replay"]["version"] = 3; }, "recorded by version (none)"},
+        {"an intro that is a word", [](json& j) { j["replay"]["intro"] = "yes"; }, "had an intro"},
+        {"a player that is a number", [](json& j) { j["replay"]["autoplay"] = 1; }, "name its player"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,5 +39,23 @@ TEST_F(WallFallenAppTest, TheBannerNamesTheLaneWhileItsStartFlashes) {
     EXPECT_THAT(line_of("flash_2"), HasSubstr("inactive"));
 }
 
+// The defeat popup says what happened: the felled, the heroes, the walls and the wave reached.
+TEST_F(WallFallenAppTest, TheDefeatPopupShowsTheBattlesFigures) {
+    ASSERT_EQ(run_game("--scene Game --world 0 --level 2 --seed 3 --autoplay idle --until end --print-tree", 60), 0);
+    const std::string outcome = out.substr(out.rfind('{'));
+    auto field = [&](const std::string& name) {
+        const size_t at = outcome.find("\"" + name + "\":") + name.size() + 3;
+        return outcome.substr(at, outcome.find_first_of(",}", at) - at);
+    };
+    ASSERT_THAT(outcome, HasSubstr("\"result\":\"defeat\""));
+    const size_t plaque = out.find("popup_defeat");
+    ASSERT_NE(plaque, std::string::npos);
+    const std::string shown = out.substr(out.find("txt_figures", plaque), 240);
+    EXPECT_THAT(shown, HasSubstr("Monsters felled " + field("monsters_killed") + " "));
+    EXPECT_THAT(shown, HasSubstr("Heroes placed " + field("heroes_placed") + " "));
+    EXPECT_THAT(shown, HasSubstr("Reached wave " + field("waves") + " of "));
+    EXPECT_THAT(shown, Not(HasSubstr("Walls standing 6 of 6")));
+}
+
 }  // namespace
 }  // namespace lw

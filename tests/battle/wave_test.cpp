@@ -153,7 +153,9 @@ TEST_F(WaveTest, EachDefeatSinceTheLastVictoryAddsToEveryWave) {
         int stored;
         int spawned;
     };
-    for (const Case& c : {Case{0, 4}, Case{1, 6}, Case{3, 7}, Case{4, 8}}) {
+    // A streak adds at most GM_Map::kMaxStreakMonsters: a wave always ends.
+    for (const Case& c : {Case{0, 4}, Case{1, 6}, Case{3, 7}, Case{4, 8}, Case{30, 34}, Case{31, 34},
+                          Case{2147483647, 34}}) {
         SCOPED_TRACE(c.stored);
         Settings::set_int("m_lose", c.stored);
         GM_Map* map = open(&L);

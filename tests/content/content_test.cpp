@@ -181,6 +181,10 @@ protected:
             "fight": {"length": 0.6, "events": [[0.2, "MeleeDamage"]]}}})");
         add_animation("puff", R"({"default": "go", "states": {"go": {"length": 0.3, "events": [[0.3, "DisableObj"]]}}})");
         for (const char* s : {"m", "h", "p", "fx", "icon"}) write_text("sprites/" + std::string(s) + ".svg", "<svg/>");
+        // What the game's code asks for by name.
+        for (const char* name : {"axe", "hint_hand", "button", "floating_text", "loading_screen", "ruby_icon", "ruby_text",
+                                 "bet_hero"})
+            add_animation(name, R"({"default": "go", "states": {"go": {"length": 1, "loop": true}}})");
 
         files["templates/monster_a.json"] = {{"type", "monster"}, {"sprite", "m"}, {"animation", "walker"},
                                              {"maxHealth", 10}, {"movementSpeed", 0.5}, {"attackRange", 0.4},
@@ -195,6 +199,9 @@ protected:
         files["templates/shot_a.json"] = {{"type", "bullet"}, {"sprite", "p"}, {"speed", 5}};
         files["templates/shot_m.json"] = {{"type", "bullet_monster"}, {"sprite", "p"}, {"speed", 5}, {"eff_bullet", "fx_a"}};
         files["templates/fx_a.json"] = {{"type", "effect"}, {"sprite", "fx"}, {"animation", "puff"}};
+        for (const char* name : {"eff_build", "eff_wall_collapse", "eff_wall_stone"})
+            files["templates/" + std::string(name) + ".json"] = files["templates/fx_a.json"];
+        files["templates/wall_shot.json"] = files["templates/shot_a.json"];
         json level = {{"delayOnWave", 3}, {"startGold", 100}, {"winGold", 10},
                       {"monster", {"monster_a", "monster_drop"}}, {"isDrop", {false, true}},
                       {"wave", {{{"monsterNumber", 2}, {"delayTimeSpawn", 1}, {"strMonster", "0,1"}}}}};
@@ -227,6 +234,24 @@ TEST_F(BrokenContent, TheSmallTreeLoads) {
     write_all();
     EXPECT_NO_THROW(Content::load(root));
     EXPECT_NE(Content::get_template("monster_a"), nullptr);
+}
+
+// A template the code asks for by name, missing: refused at start-up, not when a wall falls.
+TEST_F(BrokenContent, ATemplateTheGameNamesIsRequired) {
+    for (const char* name : {"eff_build", "eff_wall_collapse", "eff_wall_stone", "wall_shot"}) {
+        SCOPED_TRACE(name);
+        write_all();
+        fs::remove(root / "templates" / (std::string(name) + ".json"));
+        try {
+            Content::load(root);
+            ADD_FAILURE() << "loaded without " << name;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file, root / "templates");
+            EXPECT_NE(e.fault.find("no template named \"" + std::string(name) + "\": the game shows it"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 struct Fault {
@@ -306,6 +331,12 @@ TEST_F(BrokenContent, EachFaultNamesTheFileThePointerAndWhatIsWrong) {
         {"a monster without a tip", mon, [&](auto& f) { f[mon].erase("tip"); }, "/tip", "is missing"},
         {"two monsters of one id", "templates/monster_drop.json",
          [](auto& f) { f["templates/monster_drop.json"]["id"] = 0; }, "/id", "already the id of monster_a.json"},
+        // Content that loads but could not be played.
+        {"every hero priced in rubies", "catalogs/heroes.json",
+         [](auto& f) { f["catalogs/heroes.json"]["hero"][0]["ruby"] = 5; }, "/hero", "a new player owns none"},
+        {"a template the game names, of the wrong kind", "templates/eff_wall_collapse.json",
+         [](auto& f) { f["templates/eff_wall_collapse.json"] = f["templates/shot_a.json"]; }, "/type",
+         "needs an effect template"},
         {"an empty ruby pack", "catalogs/ruby_packs.json",
          [](auto& f) { f["catalogs/ruby_packs.json"]["items"][0]["ruby"] = 0; }, "/items/0/ruby", "is 0, expected 1 or more"},
         // Range, not only type: finite numbers a float cannot hold, negative lengths and counts,

@@ -8,23 +8,31 @@
 namespace lw {
 namespace {
 
-// The authored reels: 0.1 s a picture, 10, 14 and 18 pictures.
-constexpr float kTimeChange = 0.1f;
-constexpr std::array<int, 3> kLoops{10, 14, 18};
-
-// Seconds of game time from the spin button to each reel's final picture (its win shows with it),
-// to the booking (the moment the last reel stops) and to the table's reset.
-float final_picture(int reel) {
-    float t = 0;
-    for (int r = 0; r < reel; ++r) t += kLoops[static_cast<size_t>(r)] * kTimeChange + 0.7f;
-    return t + kLoops[static_cast<size_t>(reel)] * kTimeChange;
-}
-float reveal(int reel) { return final_picture(reel); }
-float booking() { return final_picture(2); }
-float table_reset() { return booking() + 0.7f + 1.5f; }
+// The rules of a spin: after each reel stops, its frame pulses for 0.7 s (0.1 s before, 0.4 s
+// grown, 0.2 s back) before the next one runs on; the booked result stays 1.5 s.
+constexpr float kPulse = 0.7f;
+constexpr float kBookedShown = 1.5f;
 
 class BetTest : public test::EconomyTest {
 protected:
+    // Seconds of game time from the spin button to each reel's final picture (its win shows with
+    // it), to the booking (the moment the last reel stops) and to the table's reset; the seconds a
+    // picture shows and the pictures of each reel are the scene's own (GM_Bet's time_change, loop).
+    float final_picture(int reel) {
+        const GM_Bet& b = bet();
+        float t = 0;
+        for (int r = 0; r < reel; ++r) t += b.loop[static_cast<size_t>(r)] * b.time_change + kPulse;
+        return t + b.loop[static_cast<size_t>(reel)] * b.time_change;
+    }
+    float reveal(int reel) { return final_picture(reel); }
+    float booking() { return final_picture(2); }
+    float table_reset() { return booking() + kPulse + kBookedShown; }
+    int pictures() {
+        int n = 0;
+        for (int l : bet().loop) n += l;
+        return n;
+    }
+
     void open_bet(int rubies) {
         store_ruby(rubies);
         open(scene_names::kBet);
@@ -156,7 +164,7 @@ TEST_F(BetTest, EachReelStopsRevealsAndHandsOverOnTimeAtNormalAndDoubleSpeed) {
         ASSERT_EQ(booked.size(), 1u);
         EXPECT_EQ(booked[0], at(booking()));
         // Every picture a reel shows, its final one included, ticks once.
-        EXPECT_EQ(ticks_of("reel_tick").size(), static_cast<size_t>(kLoops[0] + kLoops[1] + kLoops[2] + 3));
+        EXPECT_EQ(ticks_of("reel_tick").size(), static_cast<size_t>(pictures() + 3));
     }
 }
 

@@ -178,6 +178,28 @@ TEST_F(PopupGameTest, AVictoryAfterAWallFellStoresFourUnlessBetterIsStored) {
     }
 }
 
+// The result popups say what happened, and a victory why it gave its stars.
+TEST_F(PopupGameTest, TheResultPopupsShowTheBattlesFiguresAndWhyTheStars) {
+    struct Case {
+        std::vector<int> walls;  // lanes whose walls fall before the win
+        const char* why;
+    };
+    for (const Case& c : {Case{{}, "Every wall stood: three stars"}, Case{{3}, "A wall fell: two stars"},
+                          Case{{1, 4}, "2 walls fell: two stars"}}) {
+        SCOPED_TRACE(c.why);
+        play({kArcher});
+        for (int lane : c.walls) collapse_wall(lane);
+        win();
+        tick(150);
+        const Text* t = Engine::find("**/popup_victory/figures/txt_figures")->get<Text>();
+        EXPECT_NE(t->text.find(c.why), std::string::npos) << t->text;
+        EXPECT_NE(t->text.find("Walls standing " + std::to_string(6 - static_cast<int>(c.walls.size())) + " of 6"), std::string::npos)
+            << t->text;
+        EXPECT_NE(t->text.find("Monsters felled " + std::to_string(map().deathCount)), std::string::npos) << t->text;
+        EXPECT_NE(t->text.find("Heroes placed " + std::to_string(BuildHero::ins->placedCount)), std::string::npos) << t->text;
+    }
+}
+
 TEST_F(PopupGameTest, AWinOpensTheNextLevelOnlyFromTheFrontier) {
     struct Case {
         int opened, won, after;

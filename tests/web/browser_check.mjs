@@ -138,7 +138,7 @@ async function settingsAfterReload(page, lines) {
 try {
   // Home, by touch, into a running battle that the built-in player plays, on a screen of two
   // pixels to the unit: the page loads with nothing wrong to say, gzipped, the drawing buffer
-  // within its budget.
+  // within the budget of a browser drawing in software (as this one does).
   {
     const { page, lines, problems, responses } = await open(['--autoplay'], { viewport: { width: 1280, height: 720, deviceScaleFactor: 2 } });
     await reachHome(page, lines);
@@ -150,8 +150,8 @@ try {
           'the page, its code, its data and its icon come gzipped, the wasm as application/wasm',
           sent.map(([p, h]) => `${p}: ${h['content-type']} ${h['content-encoding']}`).join('\n'));
     const [, , cssWide, cssHigh, pixelsWide, pixelsHigh] = await canvasRect(page);
-    check(pixelsWide * pixelsHigh <= 1600 * 900 && pixelsWide > cssWide && Math.abs(pixelsWide / pixelsHigh - cssWide / cssHigh) < 0.01,
-          `at two pixels to the unit the drawing buffer is sharper than the page, within its budget (${pixelsWide}x${pixelsHigh} for ${cssWide}x${cssHigh})`);
+    check(pixelsWide * pixelsHigh <= 1280 * 720 && pixelsWide >= cssWide && Math.abs(pixelsWide / pixelsHigh - cssWide / cssHigh) < 0.01,
+          `drawing in software at two pixels to the unit, the buffer keeps within its budget (${pixelsWide}x${pixelsHigh} for ${cssWide}x${cssHigh})`);
     await page.screenshot({ path: join(out, 'web_home.png') });
     const home = content(PNG.sync.read(await readFile(join(out, 'web_home.png'))));
     check(home.colours > 50 && home.lit > 0.3, `the home menu is drawn (${home.colours} colours, ${(home.lit * 100).toFixed(0)}% lit)`);

@@ -1,7 +1,8 @@
 """Tiny SVG builder for the battle art; output sticks to the subset nanosvg draws."""
 import os
 
-OUT = os.environ.get("SPRITES_OUT", "/work/main/assets/sprites")
+# The checkout's sprite folder, found from this file's own place; SPRITES_OUT writes elsewhere.
+OUT = os.environ.get("SPRITES_OUT", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "sprites"))
 SW = 3.5  # outline on a 120 view box
 
 

@@ -1,5 +1,6 @@
 import glob, os, re, xml.etree.ElementTree as ET
-D="/work/main/assets/sprites"
+# The checkout's sprite folder, found from this file's own place; SPRITES_OUT checks another.
+D=os.environ.get("SPRITES_OUT", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "sprites"))
 heroes="knight archer stonewall frost cannon lancer sorcerer ranger priest berserker".split()
 mons="grunt runner brute spitter thrower shaman blob blobling spider charger wisp bomber".split()
 exp={}

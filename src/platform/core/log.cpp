@@ -1,6 +1,12 @@
 #include "platform/core/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +20,7 @@ struct LogState {
     // Lines written before the first log file opens, for that file.
     bool holding = false;
     std::vector<std::pair<LogLevel, std::string>> held;
+    size_t dropped = 0;  // lines past kMaxHeldLines, counted for the file
     std::function<void(LogLevel, std::string_view)> sink;
     bool quiet = false;
 };
@@ -51,6 +58,39 @@ void emit(LogLevel level, std::string_view text) {
         write_line(s.file, level, text);
     else if (s.holding && s.held.size() < kMaxHeldLines)
         s.held.emplace_back(level, std::string(text));
+    else if (s.holding)
+        ++s.dropped;
+}
+
+// The log file opened for appending, or why not. Opened without waiting and looked at through
+// the descriptor: a named pipe or a device given as --log can neither block the start nor take
+// the log; only a regular file (made when missing) is written.
+std::FILE* open_append(const std::filesystem::path& file, std::string& why) {
+    const auto kind = [](const struct stat& st) {
+        return S_ISDIR(st.st_mode)    ? "it is a folder, expected a regular file"
+               : S_ISFIFO(st.st_mode) ? "it is a named pipe (FIFO), expected a regular file"
+               : S_ISCHR(st.st_mode)  ? "it is a character device, expected a regular file"
+                                      : "it is not a regular file";
+    };
+    struct stat st {};
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        // A pipe without a reader refuses a non-blocking open (ENXIO): say what the path is.
+        why = ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? kind(st) : std::strerror(error);
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = kind(st);
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "a");
+    if (!f) {
+        why = std::strerror(errno);
+        ::close(fd);
+    }
+    return f;
 }
 
 }  // namespace
@@ -61,14 +101,20 @@ void Log::error(std::string_view text) { emit(LogLevel::Error, text); }
 
 void Log::open_file(const std::filesystem::path& file) {
     close_file();
-    std::FILE* f = std::fopen(file.c_str(), "a");
+    std::string why;
+    std::FILE* f = open_append(file, why);
     if (!f) {
-        Log::warning("cannot open the log file " + file.string() + "; logging to stderr only");
+        Log::warning("cannot open the log file " + file.string() + " (" + why + "); logging to stderr only");
         return;
     }
     LogState& s = state();
     s.file = f;
     for (const auto& [level, text] : s.held) write_line(f, level, text);
+    if (s.dropped > 0)
+        write_line(f, LogLevel::Warning,
+                   "... and " + std::to_string(s.dropped) + " more lines before this log file opened, not kept here " +
+                       "(only the first " + std::to_string(kMaxHeldLines) + " are; all went to stderr)");
+    s.dropped = 0;
     s.held.clear();
     s.held.shrink_to_fit();
     s.holding = false;

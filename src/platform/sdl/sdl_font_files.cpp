@@ -14,6 +14,8 @@ namespace lw::sdl {
 namespace {
 
 const std::filesystem::path kDebianFonts = "/usr/share/fonts/truetype/dejavu";
+// Far above any font a game ships (DejaVu Sans is 0.7 MB, a full CJK font some 20 MB).
+constexpr std::uintmax_t kMaxFontBytes = 64ull << 20;
 
 bool readable(const std::filesystem::path& file) {
     // Through SDL, which also finds files packed inside a phone's package.
@@ -28,6 +30,11 @@ std::filesystem::path choose(const ContentNode& setting, const std::filesystem::
     if (setting.has(key)) {
         std::filesystem::path file = setting.nonempty_text(key);
         if (file.is_relative()) file = assets_dir / file;
+        // A font of the file system is guarded like every file the game reads: a named pipe
+        // would block the start, a huge file fill the memory.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+            if (auto why = file_refusal(file, kMaxFontBytes)) setting.fail(key, "names the font file " + file.string() + ", which " + *why);
         if (!readable(file)) setting.fail(key, "names the font file " + file.string() + ", which cannot be read");
         return file;
     }

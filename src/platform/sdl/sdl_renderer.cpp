@@ -150,101 +150,114 @@ void SdlRenderer::end_frame() {
     has_frame_ = image_ || frame_;
 }
 
+// The part of a raster drawn and where: a fill shows only its share, from the left as seen or from
+// the bottom, the pivot staying where it was in the whole sprite.
+SdlRenderer::SpritePart SdlRenderer::part_of(const SpriteCache::Raster& image, Rect dst, Vec2 pivot, bool flip_x,
+                                             FillMethod fill, float amount) {
+    SpritePart p{{0, 0, image.w, image.h}, {dst.x, dst.y, dst.w, dst.h}, {pivot.x * dst.w, pivot.y * dst.h}};
+    if (fill == FillMethod::Horizontal) {
+        // From the left as seen, which is the source's right end when mirrored.
+        p.src.w = int(std::lround(float(image.w) * amount));
+        if (flip_x) p.src.x = image.w - p.src.w;
+        p.to.w = dst.w * float(p.src.w) / float(image.w);
+    } else if (fill == FillMethod::Vertical) {
+        p.src.h = int(std::lround(float(image.h) * amount));
+        p.src.y = image.h - p.src.h;
+        p.to.h = dst.h * float(p.src.h) / float(image.h);
+        p.to.y = dst.y + dst.h - p.to.h;
+        p.centre.y -= p.to.y - dst.y;
+    }
+    return p;
+}
+
+void SdlRenderer::draw_missing(Rect dst) {
+    SDL_SetRenderDrawColor(renderer_.get(), kMissingSprite.r, kMissingSprite.g, kMissingSprite.b, kMissingSprite.a);
+    const SDL_FRect box{dst.x, dst.y, dst.w, dst.h};
+    SDL_RenderFillRectF(renderer_.get(), &box);
+}
+
+// Offscreen, an upright sprite (or an unmirrored part of one) is blended by our own blender, which
+// gives SDL's very pixels without its allocations; false where it cannot.
+bool SdlRenderer::blend_upright(SpriteCache::Raster& image, const SpritePart& p, SDL_Color t, bool flip_x, FillMethod fill) {
+    // The software renderer cuts the drawn rect to whole pixels, toward zero.
+    const int x = int(p.to.x), y = int(p.to.y), w = int(p.to.w), h = int(p.to.h);
+    const SDL_Rect& clip = image_->clip_rect;
+    // SDL cuts a stretched part at the image's edge in fractions of a pixel; ours does not.
+    const bool inside = x >= clip.x && y >= clip.y && x + w <= clip.x + clip.w && y + h <= clip.y + clip.h;
+    if (w <= 0 || h <= 0 || (fill != FillMethod::None && !inside)) return false;
+    const BlendSource source =
+        fill == FillMethod::None ? sprites_.blend_source(image, w, h, flip_x) : sprites_.blend_part(image, p.src, w, h);
+    if (!source.pixels) return false;
+    // What SDL still has queued goes under this sprite.
+    SDL_RenderFlush(renderer_.get());
+    blend_image(source, *image_, x, y, Modulation{t.r, t.g, t.b, t.a});
+    return true;
+}
+
+// An upright, unmirrored sprite through SDL. The software renderer cuts the drawn rect to whole
+// pixels; a whole raster drawn at a size it is kept at is copied, not stretched again.
+void SdlRenderer::copy_upright(SpriteCache::Raster& image, const SpritePart& p, SDL_Color t, FillMethod fill) {
+    const int w = int(p.to.w), h = int(p.to.h);
+    SDL_Texture* sized = fill == FillMethod::None && (w != image.w || h != image.h) ? sprites_.stretched(image, w, h) : nullptr;
+    SDL_Texture* texture = sized ? sized : image.texture.get();
+    SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
+    SDL_SetTextureAlphaMod(texture, t.a);
+    if (sized) {
+        const SDL_FRect whole{p.to.x, p.to.y, float(w), float(h)};
+        SDL_RenderCopyF(renderer_.get(), sized, nullptr, &whole);
+        return;
+    }
+    SDL_RenderCopyF(renderer_.get(), texture, &p.src, &p.to);
+}
+
+// Turned, SDL stretches a whole raster to the drawn size (cut to whole pixels), turns that into a
+// new image and blends it in. Ours turns the kept stretch into a kept scratch image the same way
+// and blends it with our own blender; false where it cannot.
+bool SdlRenderer::blend_turned(SpriteCache::Raster& image, const SpritePart& p, float rotation_deg, bool flip_x, SDL_Color t) {
+    const BlendSource from = sprites_.turn_source(image, int(p.to.w), int(p.to.h));
+    SDL_Rect placed{};
+    if (!from.pixels || !turn_image(*from.pixels, from.w, from.h, -double(rotation_deg), p.centre, flip_x, turned_, placed))
+        return false;
+    SDL_RenderFlush(renderer_.get());
+    blend_image({turned_.get(), nullptr, from.layout, placed.w, placed.h}, *image_, int(p.to.x) + placed.x, int(p.to.y) + placed.y,
+                Modulation{t.r, t.g, t.b, t.a});
+    return true;
+}
+
+// A turned or mirrored sprite through SDL. Offscreen, a whole raster is handed to it already
+// stretched, so SDL turns it as it is, with the same pixels.
+void SdlRenderer::copy_turned(SpriteCache::Raster& image, SpritePart p, float rotation_deg, bool flip_x, SDL_Color t,
+                              FillMethod fill) {
+    SDL_Texture* texture = image.texture.get();
+    if (image_ && fill == FillMethod::None && rotation_deg != 0) {
+        if (SDL_Texture* sized = sprites_.turnable(image, int(p.to.w), int(p.to.h))) {
+            texture = sized;
+            p.src = {0, 0, int(p.to.w), int(p.to.h)};
+        }
+    }
+    SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
+    SDL_SetTextureAlphaMod(texture, t.a);
+    // SDL turns clockwise on screen; ours turns counter-clockwise.
+    SDL_RenderCopyExF(renderer_.get(), texture, &p.src, &p.to, -double(rotation_deg), &p.centre,
+                      flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
 void SdlRenderer::draw_sprite(std::string_view name, Rect dst, float rotation_deg, Vec2 pivot, Color tint,
                               bool flip_x, FillMethod fill, float fill_amount) {
     if (!finite(dst) || !(dst.w > 0) || !(dst.h > 0)) return;
     const float amount = fill == FillMethod::None ? 1.f : std::clamp(fill_amount, 0.f, 1.f);
     if (!(amount > 0)) return;
     SpriteCache::Raster* image = sprites_.raster(name, dst.w, dst.h);
-    if (!image) {
-        SDL_SetRenderDrawColor(renderer_.get(), kMissingSprite.r, kMissingSprite.g, kMissingSprite.b,
-                               kMissingSprite.a);
-        const SDL_FRect box{dst.x, dst.y, dst.w, dst.h};
-        SDL_RenderFillRectF(renderer_.get(), &box);
-        return;
-    }
-
-    SDL_Rect src{0, 0, image->w, image->h};
-    SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
-    SDL_FPoint centre{pivot.x * dst.w, pivot.y * dst.h};
-    if (fill == FillMethod::Horizontal) {
-        // From the left as seen, which is the source's right end when mirrored.
-        src.w = int(std::lround(float(image->w) * amount));
-        if (flip_x) src.x = image->w - src.w;
-        to.w = dst.w * float(src.w) / float(image->w);
-    } else if (fill == FillMethod::Vertical) {
-        src.h = int(std::lround(float(image->h) * amount));
-        src.y = image->h - src.h;
-        to.h = dst.h * float(src.h) / float(image->h);
-        to.y = dst.y + dst.h - to.h;
-        centre.y -= to.y - dst.y;  // the pivot stays where it was in the whole sprite
-    }
-    if (src.w <= 0 || src.h <= 0) return;
+    if (!image) return draw_missing(dst);
+    const SpritePart part = part_of(*image, dst, pivot, flip_x, fill, amount);
+    if (part.src.w <= 0 || part.src.h <= 0) return;
 
     const SDL_Color t = to_sdl(tint);
-    if (rotation_deg == 0 && image_ && (fill == FillMethod::None || !flip_x)) {
-        // The software renderer cuts the drawn rect to whole pixels, toward zero.
-        const int x = int(to.x), y = int(to.y), w = int(to.w), h = int(to.h);
-        const SDL_Rect& clip = image_->clip_rect;
-        // SDL cuts a stretched part at the image's edge in fractions of a pixel; ours does not.
-        const bool inside = x >= clip.x && y >= clip.y && x + w <= clip.x + clip.w && y + h <= clip.y + clip.h;
-        if (w > 0 && h > 0 && (fill == FillMethod::None || inside)) {
-            const BlendSource source = fill == FillMethod::None ? sprites_.blend_source(*image, w, h, flip_x)
-                                                                : sprites_.blend_part(*image, src, w, h);
-            if (source.pixels) {
-                // What SDL still has queued goes under this sprite.
-                SDL_RenderFlush(renderer_.get());
-                blend_image(source, *image_, x, y, Modulation{t.r, t.g, t.b, t.a});
-                return;
-            }
-        }
-    }
-    SDL_Texture* texture = image->texture.get();
-    SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
-    SDL_SetTextureAlphaMod(texture, t.a);
-    if (rotation_deg == 0 && !flip_x) {
-        // The software renderer cuts the drawn rect to whole pixels; a whole raster drawn at a
-        // size it is kept at is copied, not stretched again.
-        const int w = int(to.w), h = int(to.h);
-        SDL_Texture* sized = fill == FillMethod::None && (w != image->w || h != image->h)
-                                 ? sprites_.stretched(*image, w, h)
-                                 : nullptr;
-        if (sized) {
-            SDL_SetTextureColorMod(sized, t.r, t.g, t.b);
-            SDL_SetTextureAlphaMod(sized, t.a);
-            const SDL_FRect whole{to.x, to.y, float(w), float(h)};
-            SDL_RenderCopyF(renderer_.get(), sized, nullptr, &whole);
-            return;
-        }
-        SDL_RenderCopyF(renderer_.get(), texture, &src, &to);
-    } else {
-        // Turned, SDL stretches a whole raster to the drawn size (cut to whole pixels), turns that
-        // into a new image and blends it in. Ours turns the kept stretch into a kept scratch image
-        // the same way and blends it with our own blender.
-        if (image_ && fill == FillMethod::None && rotation_deg != 0 && own_turn_) {
-            const BlendSource from = sprites_.turn_source(*image, int(to.w), int(to.h));
-            SDL_Rect placed{};
-            if (from.pixels && turn_image(*from.pixels, from.w, from.h, -double(rotation_deg), centre, flip_x, turned_,
-                                          placed)) {
-                SDL_RenderFlush(renderer_.get());
-                blend_image({turned_.get(), nullptr, from.layout, placed.w, placed.h}, *image_, int(to.x) + placed.x,
-                            int(to.y) + placed.y, Modulation{t.r, t.g, t.b, t.a});
-                return;
-            }
-        }
-        // Handed the raster already stretched, SDL turns it as it is, with the same pixels.
-        if (image_ && fill == FillMethod::None && rotation_deg != 0) {
-            if (SDL_Texture* sized = sprites_.turnable(*image, int(to.w), int(to.h))) {
-                SDL_SetTextureColorMod(sized, t.r, t.g, t.b);
-                SDL_SetTextureAlphaMod(sized, t.a);
-                texture = sized;
-                src = {0, 0, int(to.w), int(to.h)};
-            }
-        }
-        // SDL turns clockwise on screen; ours turns counter-clockwise.
-        SDL_RenderCopyExF(renderer_.get(), texture, &src, &to, -double(rotation_deg), &centre,
-                          flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-    }
+    const bool upright = rotation_deg == 0;
+    if (upright && image_ && (fill == FillMethod::None || !flip_x) && blend_upright(*image, part, t, flip_x, fill)) return;
+    if (upright && !flip_x) return copy_upright(*image, part, t, fill);
+    if (!upright && image_ && fill == FillMethod::None && own_turn_ && blend_turned(*image, part, rotation_deg, flip_x, t)) return;
+    copy_turned(*image, part, rotation_deg, flip_x, t, fill);
 }
 
 void SdlRenderer::draw_rect(Rect dst, Color color, float corner_radius_px) {

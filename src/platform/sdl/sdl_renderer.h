@@ -47,6 +47,21 @@ public:
     void present_to(SDL_Window* window);
 
 private:
+    // The five ways a sprite is drawn (see draw_sprite): a box for a missing one, our own blender
+    // or SDL for an upright one, our own turn or SDL for a turned or mirrored one.
+    struct SpritePart {
+        SDL_Rect src;
+        SDL_FRect to;
+        SDL_FPoint centre;  // the pivot, from to's corner
+    };
+    static SpritePart part_of(const SpriteCache::Raster& image, Rect dst, Vec2 pivot, bool flip_x, FillMethod fill,
+                              float amount);
+    void draw_missing(Rect dst);
+    bool blend_upright(SpriteCache::Raster& image, const SpritePart& p, SDL_Color t, bool flip_x, FillMethod fill);
+    void copy_upright(SpriteCache::Raster& image, const SpritePart& p, SDL_Color t, FillMethod fill);
+    bool blend_turned(SpriteCache::Raster& image, const SpritePart& p, float rotation_deg, bool flip_x, SDL_Color t);
+    void copy_turned(SpriteCache::Raster& image, SpritePart p, float rotation_deg, bool flip_x, SDL_Color t, FillMethod fill);
+
     GlyphCache::Face text_face(const TextStyle& style);
     // Walks a line's characters, kerning included, calling at_pen(c, pen) with the pen (face pixels
     // from the line's start) where each is drawn; returns the pen past the last.

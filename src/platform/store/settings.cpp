@@ -298,24 +298,33 @@ void register_functions(sqlite3* db, const fs::path& file) {
 
 // A row the reads can use: its key is text, its type word is ours and the one the key table
 // gives, and its value is a number of that type that fits one. The same test as the reads make.
-#define LW_USABLE_ROW                                                                              \
-    "(typeof(key) = 'text' AND typeof(type) = 'text' AND lw_expected_type(key) IN ('', type) AND (" \
-    "(type = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR "  \
-    "(type = 'float' AND typeof(value) IN ('integer', 'real'))))"
+#define LW_USABLE_ROW                                                                                   \
+    "(typeof(key) = 'text' AND typeof(type) = 'text' AND ("                                            \
+    "(type = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR "     \
+    "(type = 'float' AND typeof(value) IN ('integer', 'real'))) AND lw_expected_type(key) IN ('', type))"
 
 // A row stored under the other type word than the key table's but holding a whole number that
 // the right type holds exactly (an int within 32 bits; a float within 2^24): it is converted, not
 // dropped. (NUMERIC keeps a whole float such as 651.0 as the integer 651.)
-#define LW_CONVERTIBLE_ROW                                                                                 \
-    "(typeof(key) = 'text' AND typeof(value) = 'integer' AND ("                                            \
-    "(lw_expected_type(key) = 'int' AND type = 'float' AND value BETWEEN -2147483648 AND 2147483647) OR " \
-    "(lw_expected_type(key) = 'float' AND type = 'int' AND value BETWEEN -16777216 AND 16777216)))"
+#define LW_CONVERTIBLE_ROW                                                                                  \
+    "(typeof(key) = 'text' AND typeof(value) = 'integer' AND ("                                             \
+    "(type = 'float' AND value BETWEEN -2147483648 AND 2147483647 AND lw_expected_type(key) = 'int') OR " \
+    "(type = 'int' AND value BETWEEN -16777216 AND 16777216 AND lw_expected_type(key) = 'float')))"
 
-constexpr const char* kCountConvertible = "SELECT count(*) FROM settings WHERE " LW_CONVERTIBLE_ROW;
-constexpr const char* kCountUnusable =
-    "SELECT count(*) FROM settings WHERE NOT " LW_CONVERTIBLE_ROW " AND " LW_USABLE_ROW " IS NOT 1";
+// One pass over the table: the rows to convert, and the rows to drop.
+constexpr const char* kCountFaults =
+    "SELECT count(*) FILTER (WHERE " LW_CONVERTIBLE_ROW "), count(*) FILTER (WHERE " LW_USABLE_ROW
+    " IS NOT 1 AND NOT " LW_CONVERTIBLE_ROW ") FROM settings";
 constexpr const char* kConvert = "UPDATE settings SET type = lw_expected_type(key) WHERE " LW_CONVERTIBLE_ROW;
 constexpr const char* kDropUnusable = "DELETE FROM settings WHERE " LW_USABLE_ROW " IS NOT 1";
+// When most rows go, deleting them one by one costs seconds for a million; keeping the few good
+// ones aside and emptying the table whole (which SQLite does by freeing its pages) costs little.
+constexpr const char* kKeepUsable[] = {
+    "CREATE TEMP TABLE usable AS SELECT key, type, value FROM settings WHERE " LW_USABLE_ROW,
+    "DELETE FROM settings",
+    "INSERT INTO settings SELECT key, type, value FROM temp.usable",
+    "DROP TABLE temp.usable",
+};
 
 // How many single rows a warning names before it only counts the rest: a save of a million bad
 // rows must start at once and say so in a few lines, not in hundreds of megabytes.
@@ -440,8 +449,16 @@ sqlite3* attempt(const fs::path& file) {
                             mode + ")");
     // FULL syncs the log at every commit: a write that returned survives a power cut, not just a kill.
     run_open_step(raw, file, "PRAGMA synchronous=FULL", "setting full sync");
-    const sqlite3_int64 converted = has_table ? count(raw, file, kCountConvertible, "looking for mistyped settings") : 0;
-    const sqlite3_int64 dropped = has_table ? count(raw, file, kCountUnusable, "looking for unusable settings") : 0;
+    sqlite3_int64 converted = 0, dropped = 0, rows = 0;
+    if (has_table) {
+        check_open_step(run(raw, kCountFaults,
+                            [&](sqlite3_stmt* st) {
+                                converted = sqlite3_column_int64(st, 0);
+                                dropped = sqlite3_column_int64(st, 1);
+                            }),
+                        raw, file, "looking for unusable settings");
+        if (dropped > 0) rows = count(raw, file, "SELECT count(*) FROM settings", "counting the settings");
+    }
     const std::vector<ShownRow> shown_converted =
         converted ? first_rows(raw, file, LW_CONVERTIBLE_ROW) : std::vector<ShownRow>{};
     const std::vector<ShownRow> shown_dropped =
@@ -451,7 +468,11 @@ sqlite3* attempt(const fs::path& file) {
     run_open_step(raw, file, "BEGIN IMMEDIATE", "taking the write lock");
     run_open_step(raw, file, kCreateTable, "creating the settings table");
     if (converted) run_open_step(raw, file, kConvert, "converting mistyped settings");
-    if (dropped) run_open_step(raw, file, kDropUnusable, "dropping unusable settings");
+    if (dropped > rows / 2) {
+        for (const char* sql : kKeepUsable) run_open_step(raw, file, sql, "dropping unusable settings");
+    } else if (dropped) {
+        run_open_step(raw, file, kDropUnusable, "dropping unusable settings");
+    }
     run_open_step(raw, file, "COMMIT", "creating the settings table");
     if (converted || dropped) {
         // The main file holds the mended store at once: a log that still held the change would,
@@ -988,10 +1009,50 @@ void open_locked(const fs::path& file) {
     persist();  // a new store, or a damaged one moved aside
 }
 
+// What a path is, for a message: "a regular file", "a folder", "a named pipe (FIFO)", ...
+std::string kind_of(const fs::file_status& st) {
+    switch (st.type()) {
+        case fs::file_type::regular: return "a regular file";
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a named pipe (FIFO)";
+        case fs::file_type::character: return "a character device";
+        case fs::file_type::block: return "a block device";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::symlink: return "a symbolic link";
+        default: return "not a file";
+    }
+}
+
+// The save folder must be a folder, and the store and its logs regular files (or missing): SQLite
+// handed a folder says only that it cannot open it, and handed a named pipe it waits for ever.
+// Nothing of another kind is moved or removed: it is the player's, and the message says where.
+void check_kinds(const fs::path& dir) {
+    std::error_code ec;
+    const fs::file_status folder = fs::status(dir, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        throw SettingsError("the save folder " + dir.string() + " cannot be reached: " + ec.message());
+    if (fs::exists(folder) && !fs::is_directory(folder))
+        throw SettingsError("the save folder " + dir.string() + " is " + kind_of(folder) +
+                            ", expected a folder; give another with --save-dir");
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        fs::path file = dir / kFileName;
+        file += suffix;
+        const fs::file_status st = fs::status(file, ec);
+        if (ec == std::errc::too_many_symbolic_link_levels)
+            throw SettingsError("the save file " + file.string() + " is a symbolic link that leads round in a loop, " +
+                                "expected a regular file; it is left as it is");
+        if (fs::exists(st) && !fs::is_regular_file(st))
+            throw SettingsError("the save file " + file.string() + " is " + kind_of(st) +
+                                ", expected a regular file; it is left as it is: move it away, or give another save "
+                                "folder with --save-dir");
+    }
+}
+
 }  // namespace
 
 void Settings::open(const fs::path& dir, const std::function<void()>& once_locked) {
     close();
+    check_kinds(dir);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) throw SettingsError("cannot create the save folder " + dir.string() + ": " + ec.message());

@@ -294,7 +294,8 @@ TEST_P(BrokenRecipeTest, NamesTheFileThePointerAndTheFault) {
         EXPECT_EQ(e.file, file);
         EXPECT_EQ(e.pointer, b.pointer);
         EXPECT_NE(e.fault.find(b.fault), std::string::npos) << e.fault;
-        EXPECT_EQ(std::string(e.what()), file.string() + ": " + b.pointer + ": " + e.fault);
+        // A fault of the whole file (not JSON, too long) has no pointer to name.
+        EXPECT_EQ(std::string(e.what()), file.string() + ": " + (*b.pointer ? std::string(b.pointer) + ": " : std::string()) + e.fault);
     }
     EXPECT_EQ(Audio::clip("good"), nullptr) << "a folder with a broken recipe adds nothing";
 }

@@ -84,8 +84,28 @@ TEST_F(LogTest, LinesBeforeTheFileOpensReachItFirstAndOnce) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(),
               "[warning] settings store moved aside\n"
-              "[warning] cannot open the log file /nonexistent-folder/lastwall/log.txt; logging to stderr only\n"
+              "[warning] cannot open the log file /nonexistent-folder/lastwall/log.txt (No such file or directory); logging "
+              "to stderr only\n"
               "[error] after the open\n");
+    std::filesystem::remove(file);
+}
+
+// Past the cap held lines are counted, not kept: the file says how many it never got.
+TEST_F(LogTest, HeldLinesPastTheCapAreCountedInTheFile) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("lastwall-log-capped-" + std::to_string(getpid()) + ".txt");
+    std::filesystem::remove(file);
+    Log::hold_until_file_opens();
+    for (int i = 0; i < 1005; ++i) Log::warning("line " + std::to_string(i));
+    Log::open_file(file);
+    Log::close_file();
+
+    std::ifstream in(file);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(in, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), 1001u);
+    EXPECT_EQ(got[999], "[warning] line 999");
+    EXPECT_EQ(got[1000].rfind("[warning] ... and 5 more lines before this log file opened", 0), 0u) << got[1000];
     std::filesystem::remove(file);
 }
 
