@@ -8,14 +8,16 @@ and the monsters per wave), the gold, and which monster kinds appear: each kind 
 its own difficulty, a level fields its feature kind (the newest it has reached, later any) with a
 few others, and later waves of a level lean on the stronger kinds.
 
-Each world climbs its own stretch of the curve, and each starts lower than the world before it
-ended, so a player who has just finished a world gets a breather: a newcomer wins the opening
-levels of every world more often than the closing ones of the world before. The adventure world
-(4) is played straight from the home menu, often first: it starts as gently as the very first
-level and climbs the whole curve.
+Each world climbs its own stretch of the curve, a sawtooth: it starts below where the world before
+ended and climbs a little higher, so a player who has just finished a world gets a breather. The
+whole roster joins in the first world, one kind every few levels, and a level that brings a kind the
+player has not met yet (in the order of play) plays gentler than its place on the curve, so a new
+enemy arrives on an easy level before it is mixed with others. The adventure world (4) is played
+straight from the home menu, often first: it starts as gently as the very first level and brings
+the roster again.
 
 What holds the line is checked by playing, not by reading this file: tools/balance plays every level
-with idle play, a newcomer and an expert (see the README). Two rules are kept here by construction:
+with idle play, the novice, the regular and the expert (see the README). Two rules are kept here by construction:
 - every level's first wave brings at least one monster per lane, so a level cannot be won by
   leaving it to the walls (each lane's falling wall clears the lane once, and the first wave alone
   fells them all);
@@ -26,6 +28,7 @@ The output is committed; the game's content loader checks every level when it st
 Run it from the repository root: python3 tools/gen_levels.py
   --ramp DIR   writes a calibration copy instead: world 0 of DIR/levels holds the whole curve,
                d = 0, 2, ..., 108, to be played with tools/balance --assets DIR.
+  --measure DIR, --weigh RUNS_CSV   the threat measurement (see THREAT below).
 """
 import argparse
 import json
@@ -61,14 +64,16 @@ ROSTER = [
 # one before ended, a little higher than it, and climbs a little higher.
 WORLDS = [
     {"curve": [(0, 0), (10, 13), (21, 26), (32, 35), (43, 41), (54, 64)], "isCooldown": False},
-    {"curve": [(0, 6), (10, 18), (21, 28), (32, 35), (43, 42), (54, 66)], "isCooldown": False},
-    {"curve": [(0, 8), (10, 18), (21, 28), (32, 35), (43, 42), (54, 68)], "isCooldown": True},
-    {"curve": [(0, 10), (10, 18), (21, 28), (32, 35), (43, 42), (54, 70)], "isCooldown": True},
+    {"curve": [(0, 2), (10, 14), (21, 26), (32, 35), (43, 40), (54, 66)], "isCooldown": False},
+    {"curve": [(0, 3), (10, 14), (21, 26), (32, 35), (43, 41), (54, 66)], "isCooldown": True},
+    {"curve": [(0, 4), (10, 15), (21, 25), (32, 34), (43, 41), (54, 68)], "isCooldown": True},
     {"curve": [(0, 0), (10, 13), (21, 26), (32, 35), (43, 41), (54, 64)], "isCooldown": True},
 ]
 # A level that brings a kind the player has not met plays at this share of its difficulty (the
 # kind is still the one its difficulty reaches): a new enemy arrives on a gentle level.
 FIRST_SIGHT_EASE = 0.35
+
+
 def first_level():
     # The very first battle teaches the game: slow grunts, one per lane and then one more per lane,
     # far apart, and gold for two heroes on every lane and some to spare, so even a hesitant
@@ -112,17 +117,22 @@ def load_weights():
 
 
 # What each kind weighs beyond its health, as measured by playing: --measure writes levels of grunts
-# alone over a stretch of difficulty and of each kind beside grunts, weighed by health alone;
-# tools/balance plays them with the novice (40 seeds) and --weigh turns the wins into the factor that
-# makes each kind's level as hard as grunts alone at its difficulty. The spitter shoots the heroes
-# from beyond the reach of the blockers, the charger walks through them, the thrower's boulders and
-# the shaman's blows hit several; the wisp and the blob weigh less than their health (capped below at
-# 0.7, above at 3, the range the measurement can tell).
+# alone over a stretch of difficulty and of each kind beside grunts (half of each), weighed by
+# health alone, at difficulty 40; tools/balance plays them with the novice and the regular over 40
+# seeds, and --weigh turns the wins into the factor that makes each kind's level as hard as grunts
+# alone at its difficulty (the greater of the two players', kept within THREAT_MIN..THREAT_MAX, the
+# range the measurement can tell). The spitter shoots the heroes from beyond a blocker's reach and
+# the spider drops in behind the line: both weigh three times their health; the charger walks
+# through the heroes and the thrower's boulders run over a lane's heroes one after the other; the
+# wisp, the runner, the brute and the bomber weigh a little less than their health.
+#   python3 tools/gen_levels.py --measure /tmp/m && tools/balance --assets /tmp/m --worlds 0 \
+#       --levels 0-19 --seeds 40 --players novice,regular --out /tmp/m-out --no-plots
+#   python3 tools/gen_levels.py --weigh /tmp/m-out/runs.csv
 THREAT_MIN, THREAT_MAX = 0.7, 4.0
 THREAT = {
-    "monster_runner": 1.0, "monster_spider": 2.9, "monster_spitter": 3.0, "monster_blob": 0.8,
-    "monster_wisp": 0.7, "monster_shaman": 2.0, "monster_brute": 1.4, "monster_charger": 2.8,
-    "monster_thrower": 3.0, "monster_bomber": 0.8,
+    "monster_runner": 0.8, "monster_spider": 3.4, "monster_spitter": 3.2, "monster_blob": 1.0,
+    "monster_wisp": 0.7, "monster_shaman": 2.3, "monster_brute": 0.9, "monster_charger": 3.7,
+    "monster_thrower": 4.0, "monster_bomber": 0.8,
 }
 WEIGHTS = {k: w * THREAT.get(k, 1.0) for k, w in load_weights().items()}
 # The health per second the monsters bring onto the field, at difficulty 0 and growing by this
@@ -244,8 +254,11 @@ def weigh(runs_csv, players):
             return ref[0][0] if r > ref[0][1] else ref[-1][0]
 
         print("%s: grunts alone %s" % (player, " ".join("d=%d %.0f%%" % (d, r * 100) for d, r in ref)))
+        low = min(r for _, r in ref)
         for i, k in enumerate(ROSTER[1:]):
             r = rate[len(MEASURE_REFERENCE) + i]
+            if r >= low and ref[0][1] - low < 0.2:
+                continue  # grunts alone never trouble this player: only a kind that does tells
             factor = FLOW_GROWTH ** ((as_hard_as(r) - MEASURE_AT) / 100.0)
             w = health[k[0]]
             threat = ((g + w) * factor - g) / w
