@@ -3,13 +3,15 @@
 # for SECONDS (default 60), seeded from assets/, tools/scripts/ and tests/fuzz/seeds/. A crash
 # stops the run and leaves its input in build/fuzz/crashes/<target>/; once fixed, keep it in
 # tests/fuzz/regressions/<target>/ so the ordinary tests replay it for good.
-#   bash scripts/fuzz.sh [SECONDS] [TARGET...]     targets: content animation sound script settings cli
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]     targets: content animation sound script settings cli file_kinds
+# file_kinds puts files of every kind (named pipe, folder, link loop, oversized, empty, another
+# database's write-ahead log) where the game expects its save, log, script and content.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(content animation sound script settings cli); fi
+if ((${#targets[@]} == 0)); then targets=(content animation sound script settings cli file_kinds); fi
 
 bash "$root/scripts/bootstrap.sh" fuzz
 build="$root/build/fuzz"
@@ -18,7 +20,7 @@ build="$root/build/fuzz"
 # the first line and its text after it.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{content,animation,sound,script,settings,cli}
+mkdir -p "$seeds"/{content,animation,sound,script,settings,cli,file_kinds}
 (cd "$root/assets" && find levels catalogs templates -name '*.json' && echo settings.json) | while read -r rel; do
   { echo "$rel"; cat "$root/assets/$rel"; } > "$seeds/content/$(echo "$rel" | tr / _)"
 done
@@ -27,6 +29,7 @@ find "$root/assets/sounds/clips" -name '*.json' -exec cp {} "$seeds/sound/" \;
 cp "$root"/tools/scripts/*.json "$root"/tests/crash/scenarios/*.json "$seeds/script/" 2>/dev/null || true
 cp "$root"/tests/fuzz/seeds/settings/* "$seeds/settings/"
 cp "$root"/tests/fuzz/seeds/cli/* "$seeds/cli/"
+cp "$root"/tests/fuzz/seeds/file_kinds/* "$seeds/file_kinds/"
 
 status=0
 for target in "${targets[@]}"; do

@@ -122,6 +122,11 @@ TEST_F(BackKeyTest, LeavingFromThePauseAsksInThePausePopup) {
         EXPECT_TRUE(shown("popup_pause/panel/leave"));
         EXPECT_FALSE(shown("popup_pause/panel/pause")) << "the question replaces the pause";
         EXPECT_EQ(text_of("txt_leave"), "Leave the battle?");
+        // Each answer looks like what it does: a red door out for Leave, a green play for Stay.
+        EXPECT_EQ(get<Image>("btLeaveYes")->sprite, "ui_btn_round_red");
+        EXPECT_EQ(get<Image>("btLeaveYes/icon")->sprite, "icon_quit");
+        EXPECT_EQ(get<Image>("btLeaveNo")->sprite, "ui_btn_round_green");
+        EXPECT_EQ(get<Image>("btLeaveNo/icon")->sprite, "icon_play");
         EXPECT_EQ(scene(), scene_names::kGame);
         EXPECT_EQ(PopupGame::ins, battle_before) << "nothing left yet";
         if (c.yes) {

@@ -11,8 +11,8 @@ constexpr double kUnknownHz = 60;
 constexpr double kWeight = 1.0 / 8;
 }  // namespace
 
-FramePacer::FramePacer(double refresh_hz)
-    : period_(1.0 / (refresh_hz >= 20 && refresh_hz <= 1000 ? refresh_hz : kUnknownHz)) {}
+FramePacer::FramePacer(double refresh_hz, bool may_wait)
+    : period_(1.0 / (refresh_hz >= 20 && refresh_hz <= 1000 ? refresh_hz : kUnknownHz)), may_wait_(may_wait) {}
 
 double FramePacer::after_present(double now, double present_seconds) {
     present_seconds = std::max(0.0, present_seconds);
@@ -41,7 +41,7 @@ double FramePacer::after_present(double now, double present_seconds) {
     // display frame; one that ignores vsync takes only its copy, a small part of it. Half is the
     // line: where the work alone nearly fills the frame, both cases sleep next to nothing anyway.
     const double slack = period_ - average_work_;
-    honoured_ = slack > 0 && average_present_ >= 0.5 * slack;
+    honoured_ = may_wait_ && slack > 0 && average_present_ >= 0.5 * slack;
     if (honoured_) {
         next_ = now;
         return 0;

@@ -10,7 +10,9 @@ namespace lw {
 class FramePacer {
 public:
     // refresh_hz: the display's rate; 0 (or anything implausible) when it is unknown: 60 Hz.
-    explicit FramePacer(double refresh_hz);
+    // may_wait: whether the presents may wait for vsync at all (a window copied to the display's
+    // buffer by the processor never does, however long its copy takes).
+    explicit FramePacer(double refresh_hz, bool may_wait = true);
 
     // Called right after a frame was presented, at `now` on the loop's clock, its present having
     // taken present_seconds. Returns how long to sleep before the next frame (0: go on at once).
@@ -26,6 +28,7 @@ private:
     double last_present_ = 0;  // when the previous present ended
     double average_present_ = 0, average_work_ = 0;
     int frames_ = 0;
+    bool may_wait_;
     bool honoured_ = false;
 };
 

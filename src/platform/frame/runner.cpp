@@ -69,7 +69,7 @@ int run_headless(const RunOptions& o, std::string* error) {
 class WindowLoop {
 public:
     WindowLoop(const RunOptions& o, std::unique_ptr<Window> window)
-        : o_(o), window_(std::move(window)), last_(Window::clock_seconds()), pacer_(window_->refresh_hz()) {}
+        : o_(o), window_(std::move(window)), last_(Window::clock_seconds()), pacer_(window_->refresh_hz(), window_->presents_may_wait()) {}
 
     // The ticks due since the last frame, then the picture. False once the run is over.
     bool frame() {

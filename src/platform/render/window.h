@@ -31,6 +31,9 @@ public:
     virtual double refresh_hz() const = 0;
     // How long the last frame's present took, in seconds (0 before the first).
     virtual double last_present_seconds() const = 0;
+    // Whether its presents may wait for the display's vsync (a GPU renderer asked for it; a
+    // window drawn in software never waits).
+    virtual bool presents_may_wait() const = 0;
 
     // The backend's monotonic clock, in seconds, and a sleep on it: the frame loop's own time.
     static double clock_seconds();

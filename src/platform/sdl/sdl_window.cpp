@@ -47,14 +47,12 @@ const char* key_name(const SDL_Keysym& key) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 // Whether the GL behind an accelerated renderer is a rasteriser running on the processor (a
 // machine without a GPU driver, a virtual display): drawing through it costs more than our own
-// software drawing, by far, as every sprite goes through an emulated GPU.
+// software drawing, by far, as every sprite goes through an emulated GPU. (A browser's canvas is
+// always drawn through its WebGL.)
 bool software_gl(SDL_Renderer* renderer) {
-#ifdef __EMSCRIPTEN__
-    (void)renderer;
-    return false;
-#else
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0 ||
         !SDL_GL_GetCurrentContext())
@@ -69,8 +67,8 @@ bool software_gl(SDL_Renderer* renderer) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
         if (gl.find(soft) != std::string::npos) return true;
     return false;
-#endif
 }
+#endif
 
 class SdlWindow final : public Window {
 public:
@@ -99,6 +97,7 @@ public:
     }
 
     double last_present_seconds() const override { return renderer_->last_present_seconds(); }
+    bool presents_may_wait() const override { return assets_dir_.empty(); }
 
     void toggle_fullscreen() override {
         const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;

@@ -15,6 +15,7 @@ struct Display {
     double refresh_hz;       // what the system reports (0: unknown)
     bool vsync;              // whether a present waits for the display's next frame
     double present_copy = 0.0003;  // what a present costs without waiting
+    bool may_wait = true;    // what the pacer is told of the presents
 };
 
 struct Played {
@@ -31,7 +32,7 @@ struct Played {
 // Plays `seconds` of frames, each taking work(frame) before its present, each sleep lasting
 // overrun longer than asked (as a millisecond sleep does).
 Played play(const Display& d, double seconds, const std::function<double(int)>& work, double overrun = 0) {
-    FramePacer pacer(d.refresh_hz);
+    FramePacer pacer(d.refresh_hz, d.may_wait);
     const double vblank = 1.0 / (d.refresh_hz > 0 ? d.refresh_hz : 60);
     Played p;
     double t = 0;
@@ -85,6 +86,21 @@ TEST(FramePacer, PresentsThatWaitForVsyncAreLeftToIt) {
     const Played heavy = play({60, true}, 3, [](int) { return 0.012; });
     EXPECT_EQ(heavy.slept, 0);
     EXPECT_NEAR(heavy.frames_in(1, 2), 60, 1.5);
+}
+
+// A large window copied by the processor: its copy takes a good part of a frame, which must not
+// be taken for a wait on vsync where presents are known never to wait.
+TEST(FramePacer, ALongCopyIsNotTakenForVsyncWherePresentsNeverWait) {
+    const auto drawing = [](int) { return 0.004; };
+    const Played never = play({60, false, 0.007, false}, 3, drawing);
+    EXPECT_FALSE(never.honoured);
+    EXPECT_NEAR(never.frames_in(1, 2), 60, 1.5);
+    EXPECT_GT(never.slept, 0.5);
+    // Told they may wait, the same presents pass for vsync and the loop runs free: why the
+    // window says so.
+    const Played told = play({60, false, 0.007, true}, 3, drawing);
+    EXPECT_TRUE(told.honoured);
+    EXPECT_GT(told.frames_in(1, 2), 80);
 }
 
 TEST(FramePacer, AFrameLongerThanTheDisplaysNeverSleeps) {
