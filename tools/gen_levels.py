@@ -72,6 +72,9 @@ WORLDS = [
 # A level that brings a kind the player has not met plays at this share of its difficulty (the
 # kind is still the one its difficulty reaches): a new enemy arrives on a gentle level.
 FIRST_SIGHT_EASE = 0.35
+# Levels whose draw of kinds plays harder than its place on the curve (a spike for the newcomer,
+# by the sweep), played at this share of their difficulty.
+SMOOTH = {(1, 22): 0.8, (1, 44): 0.8, (2, 45): 0.6, (3, 32): 0.6, (3, 47): 0.8, (4, 35): 0.8, (4, 45): 0.8}
 
 
 def first_level():
@@ -284,6 +287,9 @@ def world_levels(world, seen):
         elif any(k not in seen for k in lv["monster"]):
             rng.setstate(state)
             lv = level_at(d, rng, ease=d * FIRST_SIGHT_EASE)
+        if (world, i) in SMOOTH:
+            rng.setstate(state)
+            lv = level_at(d, rng, ease=d * SMOOTH[(world, i)])
         seen.update(lv["monster"])
         out.append(lv)
     return out
