@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr uint32_t kEffectCopiesShown = 65536;
+
 bool ends_itself(const AnimationController& c) {
     // Follows the chain of states from the default one; an effect returns to the pool when one of
     // them calls DisableObj.
@@ -52,6 +54,10 @@ void build_effect(const fs::path& assets, TemplateFile& t) {
     }
     const bool persistent = n.boolean_or("persistent", false);
     if (persistent) return;
+    // An effect that ends by itself is only seen, never counted: past this many of one kind at
+    // once (far more than a crowded field can show apart) the oldest gives its place to the new
+    // one, so a burst of hits never makes more copies than that.
+    t.obj->set_pooled_alive_cap(kEffectCopiesShown);
     if (n.has("lifetime")) {
         t.obj->add<Disable_Particle>()->time = static_cast<float>(n.number("lifetime", 0.01, 60));
     } else if (anim && ends_itself(*anim)) {

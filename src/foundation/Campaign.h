@@ -11,7 +11,8 @@ inline constexpr int kLevelsPerWorld = 55;
 inline constexpr int kLastLevel = kLevelsPerWorld - 1;
 // The world the home screen's adventure button plays; a world of its own, not on the world map.
 inline constexpr int kAdventureWorld = 4;
-// The names of the worlds on the world map, as its popup and each world's level list show them.
-inline constexpr std::array<std::string_view, 4> kWorldNames{"Meadow", "Bamboo Forest", "Volcano", "Arcane Night"};
+// The names of the worlds on the world map, as its popup and each world's level list show them
+// (the last one ends with a blank, as it always has).
+inline constexpr std::array<std::string_view, 4> kWorldNames{"swordsman", "panda", "Devil", "magician "};
 
 }  // namespace lw

@@ -12,24 +12,75 @@ namespace lw {
 Pool::Pool(const Object* template_object, int initQuantify) : template_(template_object) {
     container = Engine::create(template_object->name + "_pool")->handle();
     inactive.reserve(static_cast<size_t>(initQuantify > 0 ? initQuantify : 0));
+    cap_ = template_object->pooled_alive_cap();
 }
 
 Pool::~Pool() { release_instances(); }
 
 Object* Pool::Spawn(Vec3 position, float rotation) {
+    if (cap_ > 0 && shown_ >= cap_) take_back_oldest();
+    Object* obj = nullptr;
     while (!inactive.empty()) {
-        Object* obj = inactive.back().get();
+        obj = inactive.back().get();
         inactive.pop_back();
-        if (!obj || obj->is_destroyed()) continue;
+        if (!obj || obj->is_destroyed()) {
+            obj = nullptr;
+            continue;
+        }
         if (auto* id = obj->get<PoolIdentify>()) id->in_stack = false;
         // Placed before it wakes, so its enable steps see where it now is.
         obj->set_position(position);
         obj->set_rotation(rotation);
         obj->set_active(true);
-        return obj;
+        break;
     }
-    const Object* source = template_.get();
-    return source ? create_instance(*source, position, rotation) : nullptr;
+    if (!obj) {
+        const Object* source = template_.get();
+        obj = source ? create_instance(*source, position, rotation) : nullptr;
+    }
+    if (obj) {
+        ++shown_;
+        if (cap_ > 0) remember_shown(obj);
+    }
+    return obj;
+}
+
+bool Pool::still_shown(const Shown& s) const {
+    const Object* obj = s.obj.get();
+    if (!obj || obj->is_destroyed() || obj->use_count() != s.use) return false;
+    const auto* id = obj->get<PoolIdentify>();
+    return id && id->pool == this && !id->in_stack;
+}
+
+void Pool::take_back_oldest() {
+    while (ring_size_ > 0) {
+        const Shown s = ring_[ring_head_];
+        ring_head_ = (ring_head_ + 1) % ring_.size();
+        --ring_size_;
+        if (!still_shown(s)) continue;
+        SmartPool::Despawn(s.obj.get());
+        return;
+    }
+}
+
+void Pool::remember_shown(Object* obj) {
+    if (ring_.empty()) return;
+    if (ring_size_ == ring_.size()) {
+        // Full of copies shown and those that went back by themselves since: the ring holds twice
+        // as many places as copies made, so keeping the ones still shown frees at least half.
+        size_t kept = 0;
+        for (size_t i = 0; i < ring_size_; ++i) {
+            const Shown s = ring_[(ring_head_ + i) % ring_.size()];
+            if (still_shown(s)) ring_[(ring_head_ + kept++) % ring_.size()] = s;
+        }
+        ring_size_ = kept;
+        if (ring_size_ == ring_.size()) {  // cannot happen; never write past the oldest
+            ring_head_ = (ring_head_ + 1) % ring_.size();
+            --ring_size_;
+        }
+    }
+    ring_[(ring_head_ + ring_size_) % ring_.size()] = {obj->handle(), obj->use_count()};
+    ++ring_size_;
 }
 
 Object* Pool::create_instance(const Object& source, Vec3 position, float rotation) {
@@ -44,6 +95,12 @@ Object* Pool::create_instance(const Object& source, Vec3 position, float rotatio
     // returning one never grows it: a crowd's shots all leaving the field in one tick allocate
     // nothing.
     if (inactive.capacity() < created_.size()) inactive.reserve(std::max(created_.size(), 2 * inactive.capacity()));
+    if (const size_t want = 2 * std::min<size_t>(created_.size(), cap_); cap_ > 0 && ring_.size() < want) {
+        std::vector<Shown> grown(std::min<size_t>(std::max(want, 2 * ring_.size()), 2 * size_t{cap_}));
+        for (size_t i = 0; i < ring_size_; ++i) grown[i] = ring_[(ring_head_ + i) % ring_.size()];
+        ring_ = std::move(grown);
+        ring_head_ = 0;
+    }
     return obj;
 }
 
@@ -52,6 +109,7 @@ void Pool::Despawn(Object* obj) {
     // Marked before the disable steps run, so one of them giving the same object back again is
     // seen as a second return and ignored.
     if (auto* id = obj->get<PoolIdentify>()) id->in_stack = true;
+    if (shown_ > 0) --shown_;
     obj->set_active(false);
     inactive.push_back(obj->handle());
 }
@@ -59,6 +117,9 @@ void Pool::Despawn(Object* obj) {
 void Pool::DestroyAll() {
     template_.reset();
     inactive.clear();
+    ring_.clear();
+    ring_head_ = ring_size_ = 0;
+    shown_ = 0;
     release_instances();
     if (Object* c = container.get()) {
         for (Object* child : c->children()) Engine::destroy(child);

@@ -28,7 +28,8 @@ public:
     static Object* Spawn(const Object* templ, Vec3 position, float rotation = 0);
     // Gives an instance back to its pool; an object that no pool made is only deactivated.
     static void Despawn(Object* obj);
-    // Leaves at least quantify inactive instances of the template ready in its pool.
+    // Leaves at least quantify inactive instances of the template ready in its pool (a pool whose
+    // template caps its copies shown makes no more than the cap).
     static void Preload(const Object* templ, int quantify);
     static void DestroyPool(const Object* templ);
     static void ReturnPool(const Object* templ);

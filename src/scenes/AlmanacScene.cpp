@@ -105,6 +105,9 @@ Almanac* build_almanac(Object* parent) {
     for (size_t i = 0; i < monsters.kinds.size(); ++i)
         almanac->monsterCards.push_back(
             card(grid, "monster_" + std::to_string(i), static_cast<int>(i), monsterPicture(monsters.kinds[i]), *almanac)->handle());
+    Image* mark = menu::add_image(grid, "card_chosen", "ui_slot_selected", {{kCard + 16, kCard + 16}});
+    mark->raycast_target = false;
+    almanac->cardMark = mark->object().handle();
     return almanac;
 }
 

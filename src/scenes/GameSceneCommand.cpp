@@ -348,9 +348,9 @@ void buildAlmanacPopup(Object* canvas, Object* panel) {
 
 // --- the popups --------------------------------------------------------------------------------
 
-Object* popupPanel(Object* canvas, const char* name, const char* panel_sprite, Vec2 size) {
+Object* popupPanel(Object* canvas, const char* name, const char* panel_sprite, Vec2 size, float y = 0) {
     Object* popup = menu::add_popup(canvas, name);
-    Image* panel = menu::add_image(popup, "panel", panel_sprite, {size});
+    Image* panel = menu::add_image(popup, "panel", panel_sprite, {size, {0, y}});
     panel->raycast_target = true;
     return &panel->object();
 }
@@ -441,10 +441,16 @@ Object* revealed(Object* parent, const char* name, const Place& at) {
     return o;
 }
 
-// Under a result popup's panel, on a plaque of its own: what happened in the battle.
-Text* figuresPlaque(Object* popup, float y) {
-    Image* plaque = menu::add_image(popup, "figures", "ui_panel_small", {{680, 112}, {0, y}});
-    Text* t = menu::add_text(&plaque->object(), "txt_figures", "", 17, {{630, 96}, {0, 0}});
+// A result popup and the plaque under it end this far above the canvas's centre line, so that a
+// banner advert along the bottom edge (50 units) never covers their last line at any shape.
+constexpr float kResultBottom = 302;
+constexpr float kPlaqueHeight = 112;
+
+// Under a result popup's panel, tucked a little under its lower edge, on a plaque of its own: what
+// happened in the battle.
+Text* figuresPlaque(Object* popup) {
+    Image* plaque = menu::add_image(popup, "figures", "ui_panel_small", {{680, kPlaqueHeight}, {0, kResultBottom - kPlaqueHeight / 2}});
+    Text* t = menu::add_text(&plaque->object(), "txt_figures", "", 17, {{630, kPlaqueHeight - 16}, {0, 0}});
     t->color = Color::rgba8(74, 40, 16);
     t->outline_width = 0;
     return t;
@@ -453,11 +459,13 @@ Text* figuresPlaque(Object* popup, float y) {
 void buildVictory(Object* canvas, PopupGame& popups) {
     Object* popup = menu::add_popup(canvas, "popup_victory");
     popups.popup_victory = popup->handle();
-    Image* glow = menu::add_image(popup, "eff_win", "fx_skill", {{760, 760}, {0, -90}});
+    // The panel stands high enough for its plaque to clear the banner's strip.
+    constexpr float kPanelY = -21;
+    Image* glow = menu::add_image(popup, "eff_win", "fx_skill", {{760, 760}, {0, kPanelY - 110}});
     animate(&glow->object(), "victory_glow");
     glow->object().set_active(false);
     popups.eff_win = glow->object().handle();
-    Image* face = menu::add_image(popup, "panel", "ui_panel", {{700, 500}, {0, 20}});
+    Image* face = menu::add_image(popup, "panel", "ui_panel", {{700, 484}, {0, kPanelY}});
     face->raycast_target = true;
     Object* panel = &face->object();
     Text* title = menu::add_ribbon(panel, "Victory", {{520, 110}, {0, -246}});
@@ -490,11 +498,11 @@ void buildVictory(Object* canvas, PopupGame& popups) {
     bind(video, &popups, &PopupGame::showvideoAds);
     video->set_active(false);
     popups.bt_VideAds = video->handle();
-    popups.txt_figures_win = figuresPlaque(popup, 302);
+    popups.txt_figures_win = figuresPlaque(popup);
 }
 
 void buildDefeat(Object* canvas, PopupGame& popups) {
-    Object* panel = popupPanel(canvas, "popup_defeat", "ui_panel", {700, 460});
+    Object* panel = popupPanel(canvas, "popup_defeat", "ui_panel", {700, 460}, -20);  // its plaque clears the banner
     popups.popup_defeat = panel->parent()->handle();
     Text* title = menu::add_ribbon(panel, "Defeat", {{520, 110}, {0, -226}});
     title->object().parent()->get<Image>()->sprite = "ui_ribbon_defeat";
@@ -503,7 +511,7 @@ void buildDefeat(Object* canvas, PopupGame& popups) {
     t->color = Color::rgba8(90, 52, 24);
     t->outline_width = 0;
     leavingButtons(panel, popups, 110, false);
-    popups.txt_figures_lose = figuresPlaque(panel->parent(), 290);
+    popups.txt_figures_lose = figuresPlaque(panel->parent());
 }
 
 // The keyboard's way through the battle: a cursor over the cells, a frame over the selection's

@@ -112,6 +112,12 @@ void Almanac::refreshCards() {
 
 void Almanac::showUnit(int i) {
     unit = i;
+    const std::vector<Handle<Object>>& cards = tab == kHeroes ? heroCards : monsterCards;
+    if (Object* mark = cardMark.get(); mark && i >= 0 && i < static_cast<int>(cards.size()))
+        if (Object* on = cards[static_cast<size_t>(i)].get()) {
+            mark->set_parent(on, false);
+            mark->set_local_position({0, 0, 0});
+        }
     if (tab == kHeroes) {
         if (!heroes || i < 0 || i >= static_cast<int>(heroes->hero.size())) return;
         const HeroCollection::Hero& h = heroes->hero[static_cast<size_t>(i)];

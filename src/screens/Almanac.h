@@ -29,6 +29,7 @@ public:
     std::vector<Handle<Object>> tabMarks;  // by tab: the mark on the chosen tab's button
     std::vector<Handle<Object>> heroCards, monsterCards;  // buttons; child 0 the picture
     Handle<Text> txt_name, txt_role, txt_figures, txt_specials;
+    Handle<Object> cardMark;               // the frame over the chosen unit's card
     Handle<Object> portraitAt;             // where the portrait stands on the page (feet at the bottom)
     std::function<void()> onClose;         // what the back button and the back key do
 

@@ -2,6 +2,7 @@
 // player with a hand-edited file would: the game names file, JSON pointer and fault and stops with
 // its code instead of aborting.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,16 @@ TEST_F(BadInputAppTest, ASpriteNameTooLongForAFileNameIsAContentFaultWithFileAnd
     EXPECT_EQ(run(""), 1) << err();
     EXPECT_THAT(err(), HasSubstr(file.string() + ": /"));
     EXPECT_THAT(err(), HasSubstr("/icon: is a sprite name of 300 characters"));
+}
+
+// A font is read like every other file: a named pipe in its place would block the start for ever.
+TEST_F(BadInputAppTest, AFontThatIsANamedPipeIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo((assets / "font.ttf").c_str(), 0644), 0);
+    std::ofstream(assets / "fonts.json", std::ios::trunc) << R"({"regular": "font.ttf"})";
+    // Fonts are found when something is drawn: a picture of the first frames.
+    EXPECT_EQ(run("--screenshot '" + (dir / "frame.png").string() + "'"), 1) << err();
+    EXPECT_THAT(err(), HasSubstr((assets / "fonts.json").string() + ": /regular: names the font file " +
+                                 (assets / "font.ttf").string() + ", which is a named pipe (FIFO), not a regular file"));
 }
 
 TEST_F(BadInputAppTest, AnAnimationTheGameNamesIsRequiredAtStartUp) {

@@ -281,5 +281,78 @@ TEST_F(PoolTest, ReturningPools) {
     EXPECT_FALSE(logged(LogLevel::Warning, "already"));
 }
 
+// A template that caps its copies shown (an effect that is only seen): past the cap the copy shown
+// longest is taken back for the new one, and no more copies are ever made than the cap.
+TEST_F(PoolTest, ACappedPoolTakesBackItsOldestCopyShown) {
+    Object* spark = make_template("Spark", 4);
+    spark->set_pooled_alive_cap(3);
+    Object* a = SmartPool::Spawn(spark, {1, 0, 0});
+    Object* b = SmartPool::Spawn(spark, {2, 0, 0});
+    Object* c = SmartPool::Spawn(spark, {3, 0, 0});
+    Object* d = SmartPool::Spawn(spark, {4, 0, 0});
+    EXPECT_EQ(d, a) << "the oldest shown gives its place";
+    EXPECT_EQ(d->position().x, 4.f);
+    EXPECT_TRUE(b->active_self() && c->active_self());
+
+    // One given back by its user leaves room: the next is shown without taking any back.
+    SmartPool::Despawn(c);
+    EXPECT_EQ(SmartPool::Spawn(spark, {}), c);
+    EXPECT_TRUE(b->active_self() && d->active_self());
+    // b is now the oldest shown (a was shown again after it, as d), then d, then c.
+    EXPECT_EQ(SmartPool::Spawn(spark, {}), b);
+    EXPECT_EQ(SmartPool::Spawn(spark, {}), d);
+    EXPECT_TRUE(c->active_self());
+
+    // However many are asked for in one tick, the pool has made three copies only.
+    for (int i = 0; i < 50; ++i) SmartPool::Spawn(spark, {});
+    EXPECT_EQ(spark->pooled_alive_cap(), 3u);
+    const Object* container = a->parent();
+    EXPECT_EQ(container->child_count(), 3);
+    int shown = 0;
+    for (Object* child : container->children()) shown += child->active_self() ? 1 : 0;
+    EXPECT_EQ(shown, 3);
+
+    // An uncapped template in the same scene is not limited.
+    for (int i = 0; i < 5; ++i) SmartPool::Spawn(arrow, {});
+    EXPECT_EQ(SmartPool::Spawn(arrow, {})->name, "Arrow_05");
+    EXPECT_FALSE(logged(LogLevel::Warning, "already"));
+}
+
+// Copies that end by themselves go back at their own pace; the cap only trims a burst. Played
+// tick by tick: a copy returns itself two ticks after it is shown.
+class ReturnsAfterTwoTicks : public Behaviour {
+public:
+    LW_CLONEABLE(ReturnsAfterTwoTicks)
+    int ticks = 0;
+    void on_enable() override { ticks = 0; }
+    void update() override {
+        if (++ticks == 2) SmartPool::Despawn(&object());
+    }
+};
+
+TEST_F(PoolTest, ACappedBurstOfCopiesThatEndThemselvesSettles) {
+    Object* spark = Engine::create_template("Spark");
+    spark->add<ReturnsAfterTwoTicks>();
+    spark->set_pooled_alive_cap(4);
+    Object* first = nullptr;
+    for (int i = 0; i < 10; ++i) {
+        Object* o = SmartPool::Spawn(spark, {});  // a burst of ten in one tick
+        if (!first) first = o;
+    }
+    const Object* container = first->parent();
+    EXPECT_EQ(container->child_count(), 4);
+    tick();
+    tick();
+    tick();
+    for (Object* child : container->children()) EXPECT_FALSE(child->active_self());
+    // Afterwards, one a tick is shown and goes back without ever reaching the cap.
+    for (int i = 0; i < 6; ++i) {
+        SmartPool::Spawn(spark, {});
+        tick();
+    }
+    EXPECT_EQ(container->child_count(), 4);
+    EXPECT_FALSE(logged(LogLevel::Warning, "already"));
+}
+
 }  // namespace
 }  // namespace lw

@@ -29,6 +29,12 @@ protected:
         return p;
     }
 
+    static bool in_popup(const Object& o) {
+        for (const Object* a = &o; a; a = a->parent())
+            if (a->name.rfind("popup_", 0) == 0) return true;
+        return false;
+    }
+
     // The panel or button a text belongs to: the nearest drawn face above it that holds the middle
     // of the text's box (a caption under a round button belongs to the popup, not the button).
     static const Object* container_of(const Object& text, Vec2 middle) {
@@ -75,6 +81,15 @@ protected:
                 EXPECT_LE(over * px, 1.5f) << state << " at " << screen.x << "x" << screen.y << ": \"" << t->text << "\" ("
                                            << path_of(o) << ") leaves " << (c ? path_of(c) : std::string("the screen")) << " by "
                                            << over * px << " px";
+                // A popup's words stay clear of a banner advert along the bottom edge.
+                if (AdServices::banner_visible() && in_popup(*o)) {
+                    const Rect ad = AdServices::banner_rect();
+                    const float into = drawn.y + drawn.h - ad.y;
+                    const bool across = drawn.x < ad.x + ad.w && drawn.x + drawn.w > ad.x;
+                    EXPECT_FALSE(across && into > 0 && drawn.y < ad.y + ad.h)
+                        << state << " at " << screen.x << "x" << screen.y << ": \"" << t->text << "\" (" << path_of(o)
+                        << ") lies under the banner by " << into * px << " px";
+                }
                 ++checked;
             }
             for (const Object* ch : o->children()) walk(ch);

@@ -118,7 +118,7 @@ TEST_F(LevelSelectTest, BrokenStoredValuesStillShowAPlayableListOfAKnownWorld) {
     Data::setStarByLevel(0, 0, 99);
     open_world(9);
     EXPECT_TRUE(logged(LogLevel::Warning, "has no world")) << "world 9 reads as the last world, which has no list";
-    EXPECT_EQ(text_of("ribbon/title"), "Meadow");
+    EXPECT_EQ(text_of("ribbon/title"), "swordsman");
     EXPECT_EQ(Data::getMap(), 0) << "a level chosen here is played in the world shown";
     EXPECT_TRUE(open_look(0));
     EXPECT_EQ(results_shown(0), 5);

@@ -50,7 +50,7 @@ TEST_F(WorldSelectTest, TheCounterShowsTheNextLevelUpToTheLast) {
 }
 
 TEST_F(WorldSelectTest, AWorldPictureOpensThatWorldsLevelListWithItsNameAndBackdrop) {
-    const char* names[] = {"Meadow", "Bamboo Forest", "Volcano", "Arcane Night"};
+    const char* names[] = {"swordsman", "panda", "Devil", "magician "};
     for (int w = 0; w < 4; ++w) {
         SCOPED_TRACE(w);
         open_worlds();

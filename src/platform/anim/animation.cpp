@@ -334,8 +334,10 @@ struct Animator::EventTable {
 
     bool fits(const AnimationController* c, const Object& o) const {
         if (controller.get() != c || classes.size() != o.components().size()) return false;
-        for (size_t i = 0; i < classes.size(); ++i)
-            if (typeid(*o.components()[i]) != *classes[i]) return false;
+        for (size_t i = 0; i < classes.size(); ++i) {
+            const Component& comp = *o.components()[i];
+            if (typeid(comp) != *classes[i]) return false;
+        }
         return true;
     }
 };
@@ -366,7 +368,10 @@ void Animator::bind_events() {
         }
     auto t = std::make_shared<EventTable>();
     t->controller = controller;
-    for (const auto& comp : o.components()) t->classes.push_back(&typeid(*comp));
+    for (const auto& owned : o.components()) {
+        const Component& comp = *owned;
+        t->classes.push_back(&typeid(comp));
+    }
     for (const AnimationClip& c : controller->states) {
         t->clip_events.push_back(static_cast<uint32_t>(t->event_bindings.size()));
         for (const auto& e : c.events) {

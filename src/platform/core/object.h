@@ -200,6 +200,11 @@ public:
 
     std::string name;
 
+    // On a template: the most of its pooled copies shown at once (0: no limit); past it, a pool
+    // takes back its oldest copy shown for the new one. Set for effects that are only seen.
+    uint32_t pooled_alive_cap() const { return pooled_alive_cap_; }
+    void set_pooled_alive_cap(uint32_t cap) { pooled_alive_cap_ = cap; }
+
     // --- hierarchy
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
@@ -292,6 +297,7 @@ private:
     uint32_t own_followers_ = 0;
     uint32_t followers_ = 0;
     bool survives_ = false;
+    uint32_t pooled_alive_cap_ = 0;  // in the padding before use_count_: no larger an object
     uint64_t use_count_ = 0;
     uint32_t slot_ = 0, generation_ = 0;
     uint64_t creation_order_ = 0;

@@ -311,19 +311,19 @@ void register_functions(sqlite3* db, const fs::path& file) {
     "(type = 'float' AND value BETWEEN -2147483648 AND 2147483647 AND lw_expected_type(key) = 'int') OR " \
     "(type = 'int' AND value BETWEEN -16777216 AND 16777216 AND lw_expected_type(key) = 'float')))"
 
-// One pass over the table: the rows to convert, and the rows to drop.
-constexpr const char* kCountFaults =
-    "SELECT count(*) FILTER (WHERE " LW_CONVERTIBLE_ROW "), count(*) FILTER (WHERE " LW_USABLE_ROW
-    " IS NOT 1 AND NOT " LW_CONVERTIBLE_ROW ") FROM settings";
+// One pass over the table: every row that stays, converted where it is to be, into a table of
+// its own. Counting it against the table tells what is to be dropped; when most rows go, the
+// table is emptied whole (which SQLite does by freeing its pages) and refilled from it, since
+// deleting a million rows one by one costs seconds.
+constexpr const char* kCollectUsable =
+    "CREATE TEMP TABLE usable AS SELECT key, CASE WHEN " LW_CONVERTIBLE_ROW
+    " THEN lw_expected_type(key) ELSE type END AS type, value, " LW_CONVERTIBLE_ROW
+    " AS converted FROM settings WHERE " LW_USABLE_ROW " OR " LW_CONVERTIBLE_ROW;
 constexpr const char* kConvert = "UPDATE settings SET type = lw_expected_type(key) WHERE " LW_CONVERTIBLE_ROW;
 constexpr const char* kDropUnusable = "DELETE FROM settings WHERE " LW_USABLE_ROW " IS NOT 1";
-// When most rows go, deleting them one by one costs seconds for a million; keeping the few good
-// ones aside and emptying the table whole (which SQLite does by freeing its pages) costs little.
-constexpr const char* kKeepUsable[] = {
-    "CREATE TEMP TABLE usable AS SELECT key, type, value FROM settings WHERE " LW_USABLE_ROW,
+constexpr const char* kRefillFromUsable[] = {
     "DELETE FROM settings",
     "INSERT INTO settings SELECT key, type, value FROM temp.usable",
-    "DROP TABLE temp.usable",
 };
 
 // How many single rows a warning names before it only counts the rest: a save of a million bad
@@ -451,13 +451,11 @@ sqlite3* attempt(const fs::path& file) {
     run_open_step(raw, file, "PRAGMA synchronous=FULL", "setting full sync");
     sqlite3_int64 converted = 0, dropped = 0, rows = 0;
     if (has_table) {
-        check_open_step(run(raw, kCountFaults,
-                            [&](sqlite3_stmt* st) {
-                                converted = sqlite3_column_int64(st, 0);
-                                dropped = sqlite3_column_int64(st, 1);
-                            }),
-                        raw, file, "looking for unusable settings");
-        if (dropped > 0) rows = count(raw, file, "SELECT count(*) FROM settings", "counting the settings");
+        run_open_step(raw, file, "DROP TABLE IF EXISTS temp.usable", "looking for unusable settings");
+        run_open_step(raw, file, kCollectUsable, "looking for unusable settings");
+        rows = count(raw, file, "SELECT count(*) FROM settings", "counting the settings");
+        dropped = rows - count(raw, file, "SELECT count(*) FROM temp.usable", "counting the usable settings");
+        converted = count(raw, file, "SELECT count(*) FROM temp.usable WHERE converted", "counting mistyped settings");
     }
     const std::vector<ShownRow> shown_converted =
         converted ? first_rows(raw, file, LW_CONVERTIBLE_ROW) : std::vector<ShownRow>{};
@@ -467,13 +465,14 @@ sqlite3* attempt(const fs::path& file) {
     const fs::path copy = converted || dropped ? keep_copy(raw, file) : fs::path();
     run_open_step(raw, file, "BEGIN IMMEDIATE", "taking the write lock");
     run_open_step(raw, file, kCreateTable, "creating the settings table");
-    if (converted) run_open_step(raw, file, kConvert, "converting mistyped settings");
     if (dropped > rows / 2) {
-        for (const char* sql : kKeepUsable) run_open_step(raw, file, sql, "dropping unusable settings");
-    } else if (dropped) {
-        run_open_step(raw, file, kDropUnusable, "dropping unusable settings");
+        for (const char* sql : kRefillFromUsable) run_open_step(raw, file, sql, "dropping unusable settings");
+    } else {
+        if (converted) run_open_step(raw, file, kConvert, "converting mistyped settings");
+        if (dropped) run_open_step(raw, file, kDropUnusable, "dropping unusable settings");
     }
     run_open_step(raw, file, "COMMIT", "creating the settings table");
+    if (has_table) run_open_step(raw, file, "DROP TABLE temp.usable", "creating the settings table");
     if (converted || dropped) {
         // The main file holds the mended store at once: a log that still held the change would,
         // after a kill, lack rows the main file holds, which is what a stray log looks like.
@@ -751,11 +750,17 @@ void settle_write_ahead_log(const fs::path& file) {
             why = "with it replayed the store fails its checks (" + *fault + "), without it the file is sound";
         } else {
             alone.reset();
-            const std::string attach = "ATTACH DATABASE " + std::string("'") + plain.string() + "' AS alone";
             std::vector<std::string> missing;
             sqlite3_int64 missing_count = 0;
-            if (plain.string().find('\'') == std::string::npos &&
-                run(replayed.get(), attach.c_str(), [](sqlite3_stmt*) {}) == SQLITE_OK) {
+            sqlite3_stmt* attach = nullptr;
+            int attached = sqlite3_prepare_v2(replayed.get(), "ATTACH DATABASE ?1 AS alone", -1, &attach, nullptr);
+            const std::string plain_name = plain.string();  // bound without a copy: it must outlive the step
+            if (attached == SQLITE_OK) {
+                bind_text(attach, 1, plain_name);
+                attached = sqlite3_step(attach) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+            }
+            sqlite3_finalize(attach);
+            if (attached == SQLITE_OK) {
                 const char* lacking =
                     "FROM alone.settings WHERE " LW_USABLE_ROW
                     " AND NOT EXISTS (SELECT 1 FROM main.settings AS m WHERE m.key = alone.settings.key)";

@@ -1,9 +1,10 @@
 #pragma once
 // Stored settings: integers and floats by text key, in one SQLite file, settings.sqlite, in the
 // save folder. Every write is committed before it returns, so a crash or a kill loses nothing
-// that was written. The file is only ever replaced when SQLite itself calls it damaged or it holds
-// something other than our table; a store that is merely busy, locked, unwritable or on a full
-// disk is left exactly as it is and reported with a SettingsError.
+// that was written. The file is only ever mended or replaced when SQLite itself calls it damaged,
+// it holds something other than our table, or its write-ahead log is another database's; a store
+// that is merely busy, locked, unwritable or on a full disk is left exactly as it is and reported
+// with a SettingsError.
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -30,12 +31,20 @@ public:
     // Opens <dir>/settings.sqlite, creating the folder and the file. The folder is first locked
     // for this process (an advisory lock on <dir>/settings.lock, held until close() or the end of
     // the process, however it ends): a folder another copy of the game holds throws SaveInUse
-    // before anything is written. A damaged or foreign file is
-    // moved aside to settings.sqlite.corrupt-YYYYMMDD-HHMMSS (its -wal, -shm and -journal files
-    // alongside) with a warning, and a fresh store is created. Throws SettingsError, naming the
-    // file and what is wrong, for every other failure. once_locked, when given, runs with the
-    // folder locked and before the store is opened (--reset-save moves the old save aside there);
-    // what it throws leaves the folder unlocked and the store closed.
+    // before anything is written. A save folder, store or log of the wrong kind (a file for the
+    // folder, a folder or a named pipe for the store) throws SettingsError and is left alone.
+    // A write-ahead log present at opening is checked against the main file read without it: a
+    // log that makes the store fail its checks or lose settings the file holds is another
+    // database's, and the file's own rows are kept (the file with that log set aside as
+    // settings.sqlite.stray-log-YYYYMMDD-HHMMSS, three at most). A damaged store is repaired
+    // where its rows still read (its key index rebuilt, or the rows copied into a fresh file,
+    // the file as it was kept as settings.sqlite.corrupt-YYYYMMDD-HHMMSS) and the log says key by
+    // key what was kept and lost; one of which nothing reads, or another program's database, is
+    // moved aside whole to that name (its -wal, -shm and -journal files alongside) and a fresh
+    // store is created. Throws SettingsError, naming the file and what is wrong, for every other
+    // failure. once_locked, when given, runs with the folder locked and before the store is
+    // opened (--reset-save moves the old save aside there); what it throws leaves the folder
+    // unlocked and the store closed.
     static void open(const std::filesystem::path& dir, const std::function<void()>& once_locked = {});
     static void close();
     static bool is_open();

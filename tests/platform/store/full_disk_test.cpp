@@ -10,8 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/store/settings.h"
@@ -81,6 +83,38 @@ TEST_F(FullDiskTest, AWriteThatFindsTheDiskFullSaysSoAndWhatWasSavedStays) {
     EXPECT_EQ(Settings::get_int("ruby"), 300);
     for (const auto& entry : fs::directory_iterator(disk))
         EXPECT_FALSE(entry.path().filename().string().starts_with("settings.sqlite.corrupt-")) << entry.path();
+}
+
+// A booking (a victory's streak, stars, next level and reward) that meets the full disk leaves
+// none of its values; every booking before it is whole.
+TEST_F(FullDiskTest, ABookingThatFindsTheDiskFullStoresNoneOfItsValues) {
+    Settings::open(disk);
+    const auto booking_of = [](int i) {
+        std::vector<Settings::Write> booking;
+        for (int k = 0; k < 40; ++k) booking.push_back({"b_" + std::to_string(i) + "_" + std::to_string(k), k});
+        return booking;
+    };
+    for (int i = 0; i < 3; ++i) Settings::write(booking_of(i));
+    fill();
+    int failed = -1;
+    for (int i = 3; i < 2000 && failed < 0; ++i) {
+        try {
+            Settings::write(booking_of(i));
+        } catch (const SettingsError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("the disk is full"));
+            failed = i;
+        }
+    }
+    ASSERT_GE(failed, 0) << "the disk never filled";
+    Settings::close();
+
+    fs::remove(disk / "fill");
+    Settings::open(disk);
+    std::map<std::string, int> per_booking;
+    for (const auto& e : Settings::dump()) ++per_booking[e.key.substr(0, e.key.rfind('_'))];
+    EXPECT_EQ(per_booking.count("b_" + std::to_string(failed)), 0u) << "half of the failed booking was kept";
+    for (const auto& [booking, values] : per_booking) EXPECT_EQ(values, 40) << booking;
+    EXPECT_EQ(per_booking.size(), static_cast<size_t>(failed));
 }
 
 TEST_F(FullDiskTest, AGameStartedOnAFullDiskStopsSayingSoOnStderrAndInTheLog) {
