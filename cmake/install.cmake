@@ -48,7 +48,6 @@ if(LASTWALL_RSVG_CONVERT)
       COMMAND "${LASTWALL_RSVG_CONVERT}" -w ${size} -h ${size} -o "${png}" "${packaging}/lastwall.svg"
       DEPENDS "${packaging}/lastwall.svg" VERBATIM)
     list(APPEND icons "${png}")
-    install(FILES "${png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
   endforeach()
   add_custom_target(lastwall_icons ALL DEPENDS ${icons})
 else()
@@ -63,7 +62,40 @@ add_custom_command(OUTPUT "${man}"
           -P "${CMAKE_SOURCE_DIR}/cmake/man_page.cmake"
   DEPENDS lastwall "${packaging}/lastwall.6.in" "${CMAKE_SOURCE_DIR}/cmake/man_page.cmake" VERBATIM)
 add_custom_target(lastwall_man ALL DEPENDS "${man}")
+
+# What the install takes from the build besides the game, in one target (scripts/play.sh builds
+# it with the game). A build of the game alone (--target lastwall) leaves these unmade or older
+# than the game, so the install makes them first: a packager's install never fails, nor installs
+# a manual page of another build, for want of a build step. After a whole build they are newer
+# than the game and the install builds nothing.
+add_custom_target(lastwall_install_files DEPENDS lastwall_man)
+set(_install_outputs "${man}")
+if(LASTWALL_RSVG_CONVERT)
+  add_dependencies(lastwall_install_files lastwall_icons)
+  list(APPEND _install_outputs ${icons})
+endif()
+install(CODE "
+  set(_stale FALSE)
+  foreach(_output ${_install_outputs})
+    if(NOT EXISTS \"\${_output}\" OR \"$<TARGET_FILE:lastwall>\" IS_NEWER_THAN \"\${_output}\")
+      set(_stale TRUE)
+    endif()
+  endforeach()
+  if(_stale)
+    message(STATUS \"Building the icons and the manual page the install needs\")
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\" --target lastwall_install_files
+                    RESULT_VARIABLE _built)
+    if(NOT _built EQUAL 0)
+      message(FATAL_ERROR \"the icons and the manual page could not be built: cmake --build \\\"${CMAKE_BINARY_DIR}\\\" --target lastwall_install_files\")
+    endif()
+  endif()
+")
 install(FILES "${man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+foreach(png ${icons})
+  get_filename_component(_size_dir "${png}" DIRECTORY)
+  get_filename_component(_size "${_size_dir}" NAME)
+  install(FILES "${png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}/apps")
+endforeach()
 
 add_test(NAME install.PlaysALevelFromAMovedPrefix
          COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/install_test.sh" "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}")

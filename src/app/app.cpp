@@ -85,16 +85,13 @@ struct Session {
     RunOptions run;
     BattleRecorder recorder;
     bool replay = false;  // the script is a battle's recording
+    std::optional<ReplaySetup> recorded;  // what it holds, once read
 };
 
 bool is_replay(const Session& s) { return s.replay; }
 
 // How the recorded battle ended, when its recording got that far.
-std::optional<std::string> recorded_outcome(const Session& s) {
-    const nlohmann::json& end = s.script->end();
-    if (!end.is_object() || !end.contains("outcome") || !end["outcome"].is_string()) return std::nullopt;
-    return end["outcome"].get<std::string>();
-}
+std::optional<std::string> recorded_outcome(const Session& s) { return s.recorded ? s.recorded->outcome : std::nullopt; }
 
 // The --script file, read before anything else so that a recording decides where the run saves;
 // what is wrong with it, if anything, is reported once the log is open.
@@ -141,19 +138,24 @@ void open_save_and_log(const CliOptions& o, const std::filesystem::path& save_di
 
 // A replay's stored values and battle, or the world and level asked for; an exit code when the
 // recording cannot be played the same.
-std::optional<int> place_the_battle(const Session& s, const std::filesystem::path& assets, std::optional<ReplaySetup>& replay) {
+std::optional<int> place_the_battle(Session& s, const std::filesystem::path& assets, std::optional<ReplaySetup>& replay) {
     const CliOptions& o = s.options;
     if (!s.replay) {
         if (o.world) Data::setMap(*o.world);
         if (o.level) Data::setCurLevel(*o.level);
         return std::nullopt;
     }
-    const std::string refusal = replay_refusal(s.script->header(), content_fingerprint(assets));
-    if (!refusal.empty()) {
-        Log::error("lastwall: the replay " + o.script->string() + " cannot be played: " + refusal);
+    try {
+        replay = read_replay(*s.script, *o.script, content_fingerprint(assets));
+    } catch (const ReplayRefused& e) {
+        Log::error("lastwall: the replay " + o.script->string() + " cannot be played: " + e.what());
+        return RunScriptFailed;
+    } catch (const ContentError& e) {
+        Log::error("lastwall: the replay cannot be played: " + std::string(e.what()));
         return RunScriptFailed;
     }
-    replay = apply_replay(s.script->header());
+    apply_replay(*replay);
+    s.recorded = replay;
     if (s.script->truncated())
         Log::warning("The recording stops at tick " + std::to_string(s.script->last_tick()) +
                      ": its game stopped before the battle's end");
@@ -221,10 +223,7 @@ void set_run_options(Session& s, const std::filesystem::path& assets, const std:
     if (o.until_end || replay) ro.stop_when = [] { return Launch::battle_outcome.has_value(); };
     // A recording without its end plays as far as it goes.
     if (replay && o.frames < 0 && !recorded_outcome(s)) {
-        const nlohmann::json& end = s.script->end();
-        ro.max_frames = end.is_object() && end.contains("ticks") && end["ticks"].is_number_unsigned()
-                            ? end["ticks"].get<long long>()
-                            : s.script->last_tick() + 1;
+        ro.max_frames = replay->ticks ? static_cast<long long>(*replay->ticks) : s.script->last_tick() + 1;
         Log::info("The recorded battle had not ended: the replay plays its " + std::to_string(ro.max_frames) + " ticks");
     }
     BattleRecorder* recorder = &s.recorder;

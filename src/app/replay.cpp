@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/content/content_json.h"
 #include "platform/store/settings.h"
 #include "platform/ui/ui.h"
 
@@ -61,25 +62,25 @@ std::string name_list(const std::vector<std::string>& names) {
     return out;
 }
 
-// A recording comes from outside the game: its header is read only as the types it turns out to
-// hold, so a hand-edited one is refused with a reason and never stops the game.
-std::string text_at(const json& h, const char* key) {
-    auto it = h.find(key);
-    return it != h.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool whole_number(const json& j, long long lo, long long hi) {
-    if (!j.is_number_integer()) return false;
-    const long long v = j.get<long long>();
-    return v >= lo && v <= hi;
-}
-
-AutoplayMode autoplay_of(const std::string& name) {
-    if (name == "expert") return AutoplayMode::Play;
-    if (name == "novice") return AutoplayMode::Novice;
-    if (name == "regular") return AutoplayMode::Regular;
-    if (name == "idle") return AutoplayMode::Idle;
-    return AutoplayMode::Off;
+std::string content_differences(const ContentNode& theirs, const json& content) {
+    theirs.object();
+    std::vector<std::string> changed, missing, added;
+    for (const auto& [file, hash] : theirs.value().items()) {
+        const std::string& recorded = theirs[file].text();
+        if (!content.contains(file))
+            missing.push_back(file);
+        else if (content[file] != recorded)
+            changed.push_back(file);
+    }
+    for (const auto& [file, hash] : content.items())
+        if (!theirs.has(file)) added.push_back(file);
+    if (changed.empty() && missing.empty() && added.empty()) return "";
+    std::string why = "its content differs from this game's:";
+    if (!changed.empty()) why += " " + name_list(changed) + (changed.size() == 1 ? " has" : " have") + " changed;";
+    if (!missing.empty()) why += " " + name_list(missing) + (missing.size() == 1 ? " is" : " are") + " gone;";
+    if (!added.empty()) why += " " + name_list(added) + (added.size() == 1 ? " is" : " are") + " new;";
+    why.pop_back();
+    return why;
 }
 }  // namespace
 
@@ -120,63 +121,66 @@ uint64_t battle_seed(uint64_t run_seed, int n) {
     return z ^ (z >> 31);
 }
 
-std::string replay_refusal(const json& h, const json& content) {
-    if (!h.is_object() || text_at(h, "game") != kGame) return "it is not a recording of a Last Wall battle";
-    const std::string version = text_at(h, "version");
+// A recording comes from outside the game (hand-edited, cut, of another build): whatever it
+// holds is refused with a reason, never read as what it is not.
+ReplaySetup read_replay(const InputScript& recording, const std::filesystem::path& file, const json& content) {
+    const ContentNode h(recording.header(), file, "/replay");
+    h.object();
+    if (!h.has("game") || !h["game"].is_string() || h["game"].text() != kGame)
+        throw ReplayRefused("it is not a recording of a Last Wall battle");
+    // Before its shape is looked at: another version may write its header otherwise.
+    const std::string version = h.text_or("version", "");
     if (version != recording_version())
-        return "it was recorded by version " + (version.empty() ? std::string("(none)") : version) + " of the game and this is " +
-               recording_version() + ", which may play it differently";
-    if (!h.contains("seed") || !h["seed"].is_number_unsigned()) return "it holds no seed, so its battle cannot be drawn again";
-    if (!whole_number(h.value("world", json()), 0, kWorldCount - 1) || !whole_number(h.value("level", json()), 0, kLastLevel))
-        return "its world or level is not one of the campaign's";
-    const json& screen = h.value("screen", json());
-    if (!screen.is_array() || screen.size() != 2 || !whole_number(screen[0], 320, 7680) || !whole_number(screen[1], 200, 4320))
-        return "its screen size is missing or out of range";
-    if (!whole_number(h.value("clock", json()), 0, 1LL << 50) || !whole_number(h.value("tick", json()), 0, 1LL << 40))
-        return "its starting clock is missing";
-    if (h.contains("intro") && !h["intro"].is_boolean()) return "it does not say whether its battle had an intro";
-    if (h.contains("autoplay") && !h["autoplay"].is_string()) return "it does not name its player";
-    if (!h.contains("stored") || !h["stored"].is_object()) return "it holds no stored values";
-    for (const auto& [key, v] : h["stored"].items())
-        if (!v.is_array() || v.size() != 2 || !v[0].is_string() || !v[1].is_string() || (v[0] != "int" && v[0] != "float"))
-            return "its stored value \"" + key + "\" is not a type and a value";
-        else if (const SaveKey* row = row_of(key); !row || (row->type == SaveType::Int) != (v[0] == "int"))
-            return "its stored value \"" + key + "\" is not one this game keeps";
-    const json& theirs = h.value("content", json());
-    if (!theirs.is_object()) return "it does not say which content it was played with";
-    std::vector<std::string> changed, missing, added;
-    for (const auto& [file, hash] : theirs.items()) {
-        if (!content.contains(file))
-            missing.push_back(file);
-        else if (content[file] != hash)
-            changed.push_back(file);
+        throw ReplayRefused("it was recorded by version " + (version.empty() ? std::string("(none)") : version) +
+                            " of the game and this is " + recording_version() + ", which may play it differently");
+    // A misspelt key is refused, never passed over.
+    h.object({"game", "version", "seed", "world", "level", "intro", "autoplay", "screen", "clock", "tick", "stored", "content"});
+    if (!h.has("seed")) throw ReplayRefused("it holds no seed, so its battle cannot be drawn again");
+    ReplaySetup r;
+    r.seed = h["seed"].whole_number(0, UINT64_MAX);
+    r.world = h.integer("world", 0, kWorldCount - 1);
+    r.level = h.integer("level", 0, kLastLevel);
+    const ContentNode screen = h["screen"];
+    screen.array(2, 2);
+    r.width = screen.item(0).integer(320, 7680);
+    r.height = screen.item(1).integer(200, 4320);
+    r.clock = static_cast<int64_t>(h["clock"].whole_number(0, uint64_t{1} << 50));
+    r.tick = h["tick"].whole_number(0, uint64_t{1} << 40);
+    r.intro = h.boolean_or("intro", true);
+    if (h.has("autoplay"))
+        r.autoplay = h["autoplay"].word<AutoplayMode>({{"off", AutoplayMode::Off},
+                                                       {"expert", AutoplayMode::Play},
+                                                       {"novice", AutoplayMode::Novice},
+                                                       {"regular", AutoplayMode::Regular},
+                                                       {"idle", AutoplayMode::Idle}});
+    const ContentNode stored = h["stored"];
+    stored.object();
+    for (const auto& [key, v] : stored.value().items()) {
+        const ContentNode entry = stored[key];
+        entry.array(2, 2);
+        const SaveType type = entry.item(0).word<SaveType>({{"int", SaveType::Int}, {"float", SaveType::Float}});
+        std::string value = entry.item(1).text();
+        if (const SaveKey* row = row_of(key); !row || row->type != type)
+            throw ReplayRefused("its stored value \"" + key + "\" is not one this game keeps");
+        r.stored.push_back({key, type, std::move(value)});
     }
-    for (const auto& [file, hash] : content.items())
-        if (!theirs.contains(file)) added.push_back(file);
-    if (changed.empty() && missing.empty() && added.empty()) return "";
-    std::string why = "its content differs from this game's:";
-    if (!changed.empty()) why += " " + name_list(changed) + (changed.size() == 1 ? " has" : " have") + " changed;";
-    if (!missing.empty()) why += " " + name_list(missing) + (missing.size() == 1 ? " is" : " are") + " gone;";
-    if (!added.empty()) why += " " + name_list(added) + (added.size() == 1 ? " is" : " are") + " new;";
-    why.pop_back();
-    return why;
+    if (std::string why = content_differences(h["content"], content); !why.empty()) throw ReplayRefused(why);
+
+    // The end is written as the battle closes: a recording whose game stopped has none.
+    const ContentNode end(recording.end(), file, "/end");
+    if (!end.value().is_null()) {
+        end.object({"outcome", "heroes", "ticks"});
+        if (auto outcome = end.get("outcome"); outcome && !outcome->value().is_null()) r.outcome = outcome->text();
+        if (end.has("ticks")) r.ticks = end["ticks"].whole_number(0, uint64_t{1} << 40);
+    }
+    return r;
 }
 
-ReplaySetup apply_replay(const json& h) {
-    ReplaySetup r;
-    r.seed = h["seed"].get<uint64_t>();
-    r.width = h["screen"][0].get<int>();
-    r.height = h["screen"][1].get<int>();
-    r.intro = h.value("intro", true);
-    r.autoplay = autoplay_of(h.contains("autoplay") ? text_at(h, "autoplay") : "off");
-    r.clock = h["clock"].get<int64_t>();
-    r.tick = h["tick"].get<uint64_t>();
-    for (const auto& [key, v] : h["stored"].items())
-        save::restore(key, v[0] == "int" ? SaveType::Int : SaveType::Float, v[1].get_ref<const std::string&>());
+void apply_replay(const ReplaySetup& r) {
+    for (const ReplaySetup::Stored& s : r.stored) save::restore(s.key, s.type, s.value);
     // What the run chose for itself goes too: the recording is the battle's whole truth.
-    Data::setMap(h["world"].get<int>());
-    Data::setCurLevel(h["level"].get<int>());
-    return r;
+    Data::setMap(r.world);
+    Data::setCurLevel(r.level);
 }
 
 // --- recording ---------------------------------------------------------------------------------

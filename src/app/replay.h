@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "bot/Autoplay.h"
 #include "platform/core/input.h"
 #include "platform/frame/script.h"
+#include "foundation/SaveKeys.h"
 
 namespace lw {
 
@@ -30,10 +33,7 @@ nlohmann::json content_fingerprint(const std::filesystem::path& assets);
 // itself, so a battle that opens a run plays as it always did with that seed.
 uint64_t battle_seed(uint64_t run_seed, int n);
 
-// Why a recording cannot be played by this game with this content; empty when it can.
-std::string replay_refusal(const nlohmann::json& header, const nlohmann::json& content);
-
-// What a replay sets up before its battle opens.
+// What a replay sets up before its battle opens, as its recording holds it.
 struct ReplaySetup {
     uint64_t seed = 1;
     int width = 1280, height = 720;
@@ -41,10 +41,31 @@ struct ReplaySetup {
     AutoplayMode autoplay = AutoplayMode::Off;
     int64_t clock = 0;
     uint64_t tick = 0;
+    int world = 0, level = 0;
+    struct Stored {
+        std::string key;
+        SaveType type;
+        std::string value;
+    };
+    std::vector<Stored> stored;
+    // From the recording's end, when its game got that far: how the battle ended (nothing when
+    // it had not) and how many ticks were recorded.
+    std::optional<std::string> outcome;
+    std::optional<uint64_t> ticks;
 };
-// Reads the header (already checked by replay_refusal) and writes its stored values to the open
-// save.
-ReplaySetup apply_replay(const nlohmann::json& header);
+
+// A recording this game cannot play the same; what() says why ("it was recorded by version ...").
+struct ReplayRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a recording (file, already parsed as recording) through the content reader. Throws
+// ContentError naming the file and the JSON pointer when it is broken, ReplayRefused when it is
+// whole but made by another version, with other content, without its seed or with a stored value
+// this game does not keep.
+ReplaySetup read_replay(const InputScript& recording, const std::filesystem::path& file, const nlohmann::json& content);
+// Writes the replay's stored values, world and level to the open save.
+void apply_replay(const ReplaySetup& replay);
 
 const char* autoplay_name(AutoplayMode mode);
 

@@ -65,6 +65,7 @@ public:
     static constexpr float kRegularFast = 0.4f;     // a monster at least this fast: the slower
     static constexpr int kRegularCrowd = 3;         // this many monsters on a lane: the splash
     static constexpr int kRegularHeavy = 200;       // a monster with this much health: damage
+    static constexpr int kRegularSpareEach = 2;     // heroes per monster it adds to a held lane
     // The roles of its team, chosen in this order among the owned heroes.
     enum class Role { Shooter, Wall, Slower, Splash, Damage, Count };
     // The role a hero template fills first in the regular's team (Damage for any other fighter);
@@ -102,6 +103,8 @@ private:
     std::vector<int> regularTeam(const std::vector<int>& owned);
     // The slot holding a hero of that role; -1 when the team has none.
     int slotOfRole(Role role) const;
+    // The slot of its dearest hero that is not a wall; -1 when it has none.
+    int dearestSlot() const;
     void survey();
     bool placeOpening();
     bool placeResponse();

@@ -4,17 +4,18 @@
 //
 // - Its team: one hero per role among the owned ones, in this order: the cheapest plain shooter,
 //   the cheapest wall, the cheapest slower, the dearest splash (a hero firing several shots), and
-//   for damage the remaining fighter with the most damage per second to one monster.
+//   for damage the remaining fighter with the most damage per second to one monster for its price.
 // - It looks at the field every one to two seconds of game time (drawn with the run's seed) and
 //   acts at most once a look; never before the first monster is on the field; it never touches
 //   the axe, the speed button or Start.
 // - The lane under the greatest threat first: the health of the monsters on it less what its heroes
 //   hold (kRegularHold each); a lane whose heroes hold it, or with no free cell before its nearest
-//   monster, is passed over.
+//   monster, is passed over. When every lane is held, its dearest fighter (not the wall) goes to the
+//   lane under the greatest threat that has room and fewer than kRegularSpareEach heroes per monster.
 // - It answers the lane with a counter: the wall for a monster near the wall where no melee hero
-//   stands, the slower for a fast one, the splash for a crowd, damage for a heavy one or one that
-//   shoots, and the plain shooter otherwise, or when the team lacks the role. The wall stands just
-//   ahead of the nearest monster, the others at the back.
+//   stands, the slower for a fast one, the plain shooter for one that shoots (it outranges them),
+//   the splash for a crowd, damage for a heavy one, and the plain shooter otherwise, or when the
+//   team lacks the role. The wall stands just ahead of the nearest monster, the others at the back.
 // - It keeps a small reserve (kRegularReserve) except for the wall, and when its choice costs more
 //   than it has it waits for the gold: it does not settle for a cheaper hero (counted in the report).
 #include <algorithm>
@@ -35,8 +36,9 @@ namespace {
 // Heroes go at least this far left of the monster they answer, so it walks into their reach.
 constexpr float kAhead = 0.6f;
 
-float perSecond(const Hero& h) {
-    return static_cast<float>(h.attackDamage) / std::max(0.1f, h.attackSpeed);
+// Damage per second to one monster for each gold of its price.
+float worth(const Hero& h, int price) {
+    return static_cast<float>(h.attackDamage) / std::max(0.1f, h.attackSpeed) / static_cast<float>(std::max(1, price));
 }
 }  // namespace
 
@@ -50,8 +52,9 @@ Autoplay::Role Autoplay::roleOf(const Hero& h) {
 Autoplay::Role Autoplay::answer(int monsters, float nearest, float fastest, int heaviest, bool shooter, bool has_wall) {
     if (nearest < kRegularNearWall && !has_wall) return Role::Wall;
     if (fastest >= kRegularFast) return Role::Slower;
+    if (shooter) return Role::Shooter;  // it outranges them from the back
     if (monsters >= kRegularCrowd) return Role::Splash;
-    if (heaviest >= kRegularHeavy || shooter) return Role::Damage;
+    if (heaviest >= kRegularHeavy) return Role::Damage;
     return Role::Shooter;
 }
 
@@ -86,7 +89,9 @@ std::vector<int> Autoplay::regularTeam(const std::vector<int>& owned) {
     for (int c : owned) {
         const Hero* h = templ(c);
         if (!h || taken(c) || roleOf(*h) == Role::Wall || roleOf(*h) == Role::Count) continue;
-        if (damage < 0 || perSecond(*h) > perSecond(*templ(damage))) damage = c;
+        if (damage < 0 || worth(*h, catalog[static_cast<size_t>(c)].price) >
+                               worth(*templ(damage), catalog[static_cast<size_t>(damage)].price))
+            damage = c;
     }
     if (damage >= 0) {
         roles_[static_cast<size_t>(Role::Damage)] = damage;
@@ -102,6 +107,18 @@ int Autoplay::slotOfRole(Role role) const {
     for (int i = 0; i < bar->max_hero && i < static_cast<int>(bar->chose_hero.size()); ++i)
         if (bar->chose_hero[static_cast<size_t>(i)] == c) return i;
     return -1;
+}
+
+int Autoplay::dearestSlot() const {
+    const BuildHero* bar = BuildHero::ins.get();
+    int best = -1;
+    for (int i = 0; i < bar->max_hero && i < static_cast<int>(bar->chose_hero.size()); ++i) {
+        const Hero* h = heroOfSlot(i);
+        if (!h || roleOf(*h) == Role::Wall) continue;
+        const auto c = static_cast<size_t>(bar->chose_hero[static_cast<size_t>(i)]);
+        if (best < 0 || bar->price_hero[c] > bar->price_hero[static_cast<size_t>(bar->chose_hero[static_cast<size_t>(best)])]) best = i;
+    }
+    return best;
 }
 
 void Autoplay::regular() {
@@ -127,11 +144,19 @@ void Autoplay::regular() {
     };
     // Ties go to the lower lane, so the order depends on the field alone.
     std::stable_sort(order.begin(), order.end(), [&need](int a, int b) { return need(a) > need(b); });
+    // With every lane held, what it has to spare goes to its dearest fighter on the lane under the
+    // greatest threat, up to a few heroes for each of its monsters.
+    const bool spare = need(order[0]) <= 0;
+    if (spare)
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            return lanes_[static_cast<size_t>(a)].health > lanes_[static_cast<size_t>(b)].health;
+        });
     for (int l : order) {
         const LaneView& v = lanes_[static_cast<size_t>(l)];
-        if (v.monsters == 0 || need(l) <= 0) return;
-        Role role = answer(v.monsters, v.nearest, v.fastest, v.heaviest, v.shooter, v.blocker);
-        int slot = slotOfRole(role);
+        if (v.monsters == 0 || (need(l) <= 0 && !spare)) return;
+        if (spare && v.heroes >= kRegularSpareEach * v.monsters) continue;
+        Role role = spare ? Role::Count : answer(v.monsters, v.nearest, v.fastest, v.heaviest, v.shooter, v.blocker);
+        int slot = spare ? dearestSlot() : slotOfRole(role);
         if (slot < 0) {
             role = Role::Shooter;
             slot = slotOfRole(role);

@@ -108,11 +108,27 @@ TEST_F(ReplayAppTest, ARecordingItCannotPlayTheSameIsRefusedBeforeItStarts) {
          "levels/world0.json has changed"},
         {"a file it did not have", [](json& j) { j["replay"]["content"].erase("catalogs/heroes.json"); }, "catalogs/heroes.json is new"},
         {"not a game's recording", [](json& j) { j["replay"]["game"] = "Other"; }, "not a recording"},
-        // Edited by hand into other types, it is refused as well, never read as what it is not.
+        {"a stored value this game does not keep", [](json& j) { j["replay"]["stored"]["gold_rush"] = {"int", "1"}; },
+         "its stored value \"gold_rush\" is not one this game keeps"},
+        {"a stored value of the other type", [](json& j) { j["replay"]["stored"]["map"][0] = "float"; },
+         "its stored value \"map\" is not one this game keeps"},
+        {"a version missing", [](json& j) { j["replay"].erase("version"); }, "recorded by version (none)"},
+        // Edited by hand into other types, it is refused as well, never read as what it is not,
+        // in the content reader's words: the file, the place in it and the fault.
         {"a game named by a number", [](json& j) { j["replay"]["game"] = 5; }, "not a recording"},
-        {"a version that is a number", [](json& j) { j["replay"]["version"] = 3; }, "recorded by version (none)"},
-        {"an intro that is a word", [](json& j) { j["replay"]["intro"] = "yes"; }, "had an intro"},
-        {"a player that is a number", [](json& j) { j["replay"]["autoplay"] = 1; }, "name its player"},
+        {"a version that is a number", [](json& j) { j["replay"]["version"] = 3; },
+         "edited.json: /replay/version: is 3, expected a string"},
+        {"an intro that is a word", [](json& j) { j["replay"]["intro"] = "yes"; },
+         "edited.json: /replay/intro: is \"yes\", expected true or false"},
+        {"a player that is a number", [](json& j) { j["replay"]["autoplay"] = 1; }, "edited.json: /replay/autoplay: is 1, expected a string"},
+        {"a player of no name", [](json& j) { j["replay"]["autoplay"] = "wizard"; },
+         "edited.json: /replay/autoplay: is \"wizard\", expected one of: off, expert, novice, regular, idle"},
+        {"a seed that is a word", [](json& j) { j["replay"]["seed"] = "11"; }, "edited.json: /replay/seed: is \"11\", expected a whole number"},
+        {"a negative clock", [](json& j) { j["replay"]["clock"] = -4; }, "edited.json: /replay/clock: is -4, expected 0 to "},
+        {"a misspelt key", [](json& j) { j["replay"]["seeds"] = 11; }, "edited.json: /replay/seeds: "},
+        {"a stored value without its type", [](json& j) { j["replay"]["stored"]["map"] = "0"; },
+         "edited.json: /replay/stored/map: is \"0\", expected an array"},
+        {"an outcome that is a number", [](json& j) { j["end"]["outcome"] = 7; }, "edited.json: /end/outcome: is 7, expected a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

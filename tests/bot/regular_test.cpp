@@ -29,6 +29,7 @@ protected:
         int lane, column, hero;  // hero: catalog index
         int gold_before, gold_after;
         std::array<Lane, 6> seen;
+        std::array<std::array<bool, 8>, 6> taken;  // the cells with a hero once it stood
     };
 
     static int lane_of(float y) {
@@ -97,7 +98,10 @@ protected:
             for (size_t k = known; k < placed.size(); ++k) {
                 const Vec2 p = placed[k].first;
                 const int c = bar().chose_hero[static_cast<size_t>(placed[k].second.i_hero)];
-                placements.push_back({Time::time(), lane_of(p.y), column_of(p.x), c, gold, coin().getCoin(), seen});
+                std::array<std::array<bool, 8>, 6> taken{};
+                for (int l = 0; l < 6; ++l)
+                    for (int col = 0; col < 8; ++col) taken[static_cast<size_t>(l)][static_cast<size_t>(col)] = bar().heroAt(cell_at(l, col)) != nullptr;
+                placements.push_back({Time::time(), lane_of(p.y), column_of(p.x), c, gold, coin().getCoin(), seen, taken});
             }
             known = placed.size();
             gold = coin().getCoin();
@@ -138,7 +142,9 @@ TEST_F(RegularTest, AnswersALaneWithTheRoleItsMonstersCallFor) {
         {"a fast one in a crowd", crowd, far, fast, light, false, false, Role::Slower},
         {"a heavy one", 1, far, slow, heavy, false, false, Role::Damage},
         {"just below heavy", 1, far, slow, heavy - 1, false, false, Role::Shooter},
-        {"a shooter", 1, far, slow, light, true, false, Role::Damage},
+        {"a shooter", 1, far, slow, light, true, false, Role::Shooter},
+        {"a shooter in a crowd of heavy ones", crowd, far, slow, heavy, true, false, Role::Shooter},
+        {"a fast shooter", 1, far, fast, light, true, false, Role::Slower},
         {"a heavy one in a crowd", crowd, far, slow, heavy, false, false, Role::Splash},
     };
     for (const Case& c : cases)
@@ -152,7 +158,7 @@ TEST_F(RegularTest, ChoosesItsTeamByRoleAmongTheOwnedHeroes) {
     EXPECT_EQ(chosen, (std::vector<int>{kArcher, kKnight, kStonewall, kFrost}));
 
     // With the whole shop owned: the cheapest plain shooter, wall and slower, the dearest splash,
-    // and for damage the fighter left with the most damage per second to one monster.
+    // and for damage the fighter left with the most damage per second to one monster for its price.
     std::vector<int> all(Content::heroes().hero.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
     auto cheapest = [&](Role r) {
@@ -166,7 +172,7 @@ TEST_F(RegularTest, ChoosesItsTeamByRoleAmongTheOwnedHeroes) {
         if (role(c) == Role::Splash && (splash < 0 || price(c) > price(splash))) splash = c;
     std::vector<int> want{cheapest(Role::Shooter), cheapest(Role::Wall), cheapest(Role::Slower), splash};
     int damage = -1;
-    auto dps = [](int c) { return static_cast<float>(templ(c).attackDamage) / templ(c).attackSpeed; };
+    auto dps = [](int c) { return static_cast<float>(templ(c).attackDamage) / templ(c).attackSpeed / static_cast<float>(price(c)); };
     for (int c : all)
         if (std::find(want.begin(), want.end(), c) == want.end() && role(c) != Role::Wall && (damage < 0 || dps(c) > dps(damage)))
             damage = c;
@@ -198,16 +204,26 @@ TEST_F(RegularTest, KeepsToItsRulesThroughWholeBattles) {
             }
             const Lane& lane = p.seen[static_cast<size_t>(p.lane)];
             ASSERT_GT(lane.monsters, 0) << "never before a monster is on its lane";
+            int best = 0;
+            for (const Lane& l : p.seen) best = std::max(best, l.need());
+            // With every lane held, the damage dealer goes where the threat is greatest.
+            const bool spare = best <= 0;
+            if (spare) {
+                int dearest = -1;
+                for (int c : chosen)
+                    if (role(c) != Role::Wall && (dearest < 0 || price(c) > price(dearest))) dearest = c;
+                EXPECT_EQ(p.hero, dearest) << "what it has to spare goes to its dearest fighter";
+                EXPECT_LT(lane.heroes, Autoplay::kRegularSpareEach * lane.monsters);
+                continue;
+            }
             EXPECT_GT(lane.need(), 0) << "the lane's heroes did not hold it yet";
             // The lane under the greatest threat, unless that one had no free cell before its
             // monster; a tick's blows make a little difference.
-            int best = 0;
-            for (const Lane& l : p.seen) best = std::max(best, l.need());
             for (int l = 0; l < 6; ++l) {
                 const Lane& other = p.seen[static_cast<size_t>(l)];
                 if (other.need() < lane.need() + 60) continue;
                 for (int c = 0; c < 8; ++c)
-                    EXPECT_FALSE(cell_at(l, c).x < other.nearest - 0.6f && !bar().heroAt(cell_at(l, c)))
+                    EXPECT_FALSE(cell_at(l, c).x < other.nearest - 0.6f && !p.taken[static_cast<size_t>(l)][static_cast<size_t>(c)])
                         << "lane " << l << " needed more (" << other.need() << ") and had room in column " << c
                         << "; lane " << p.lane << " got the hero (" << lane.need() << ")";
             }
@@ -224,7 +240,7 @@ TEST_F(RegularTest, KeepsToItsRulesThroughWholeBattles) {
             if (role(p.hero) != Role::Wall) {
                 EXPECT_GE(p.gold_before - price(p.hero), Autoplay::kRegularReserve) << "the reserve is kept";
                 // At the back: every cell behind it on the lane was taken.
-                for (int c = 0; c < p.column; ++c) EXPECT_NE(bar().heroAt(cell_at(p.lane, c)), nullptr) << "column " << c;
+                for (int c = 0; c < p.column; ++c) EXPECT_TRUE(p.taken[static_cast<size_t>(p.lane)][static_cast<size_t>(c)]) << "column " << c;
             }
         }
     }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/replay.h"
 #include "audio/GM_Sound.h"
 #include "content/Content.h"
 #include "platform/anim/animation.h"
@@ -67,6 +68,10 @@ void load_sound_lists(const fs::path&, const fs::path& file) { GM_Sound::load_cl
 void load_app_settings(const fs::path&, const fs::path& file) { AppSettings::load(file); }
 void load_fonts(const fs::path& assets, const fs::path&) { sdl::locate_fonts(assets); }
 void load_script(const fs::path&, const fs::path& file) { InputScript::load(file); }
+// As --replay reads one: the steps, then the header and the end.
+void load_recording(const fs::path& assets, const fs::path& file) {
+    read_replay(InputScript::load(file), file, content_fingerprint(assets));
+}
 
 const std::vector<FileKind>& kinds() {
     using F = Fault;
@@ -131,6 +136,12 @@ const std::vector<FileKind>& kinds() {
           {F::OutOfRange, "/0/after", -1},
           {F::MissingKey, "/1/to"},
           {F::TooLarge, "/0/tap_at/1"}}},
+        {"a battle's recording", "recording.json", load_recording,
+         {{F::WrongType, "/replay/intro", "oops"},
+          {F::OutOfRange, "/replay/screen/0", 100},
+          {F::MissingKey, "/replay/world"},
+          {F::UnknownWord, "/replay/autoplay", "oops"},
+          {F::TooLarge, "/replay/clock"}}},
     };
     return k;
 }
@@ -163,6 +174,15 @@ protected:
         std::ofstream(assets / "script.json")
             << R"([{"after": 1, "tap_at": [10, 20]}, {"drag": "a", "to": [0.5, 0.5]}, {"key": "Escape"}])";
         Animations::load_dir(assets / "animations");
+        // A recording of this build with these assets, as the game writes one.
+        const json recording = {
+            {"replay",
+             {{"game", "Last Wall"}, {"version", recording_version()}, {"seed", 11}, {"world", 0}, {"level", 2},
+              {"intro", true}, {"autoplay", "off"}, {"screen", {1280, 720}}, {"clock", 0}, {"tick", 0},
+              {"stored", {{"map", {"int", "0"}}}}, {"content", content_fingerprint(assets)}}},
+            {"steps", {{{"tick", 3}, {"down", {100, 200}}}, {{"tick", 4}, {"up", {100, 200}}}}},
+            {"end", {{"outcome", nullptr}, {"heroes", nullptr}, {"ticks", 5}}}};
+        std::ofstream(assets / "recording.json") << recording.dump();
     }
 
     // The file's text with the fault made at the site.

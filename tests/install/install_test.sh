@@ -11,6 +11,9 @@ trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
 fail() { echo "install test: $*" >&2; exit 1; }
 
 prefix="$scratch/prefix"
+# As after a build of the game alone (scripts/play.sh of old, --target lastwall): the manual page
+# and an icon not made yet. The install makes them rather than fail.
+rm -f "$build/generated/lastwall.6.gz" "$build/generated/icons/48x48/lastwall.png"
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" || { cat "$scratch/install.log"; fail "install failed"; }
 
 id=games.lastwall.LastWall

@@ -407,6 +407,16 @@ int ContentNode::integer(int min, int max) const {
     return static_cast<int>(n);
 }
 
+std::uint64_t ContentNode::whole_number(std::uint64_t min, std::uint64_t max) const {
+    const bool high = max != UINT64_MAX;
+    const std::string range = range_words(true, high, std::to_string(min), std::to_string(max));
+    if (!value_->is_number_integer()) fail_found(kind_words("a whole number", range, high));
+    if (!value_->is_number_unsigned() && value_->get<int64_t>() < 0) fail_found(range);
+    const auto n = value_->get<uint64_t>();
+    if (n < min || n > max) fail_found(range);
+    return n;
+}
+
 bool ContentNode::boolean() const {
     if (!value_->is_boolean()) fail_found("true or false");
     return value_->get<bool>();

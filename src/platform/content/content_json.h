@@ -113,6 +113,8 @@ public:
     // written as: 1e300 would become an infinity as a float, and no NaN or infinity passes.
     double number(double min, double max) const;
     int integer(int min, int max) const;
+    // A whole number past int's range (a seed, a tick count); max UINT64_MAX means no bound.
+    std::uint64_t whole_number(std::uint64_t min, std::uint64_t max) const;
     bool boolean() const;
     const std::string& text() const;
     const std::string& nonempty_text() const;

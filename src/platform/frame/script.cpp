@@ -1,6 +1,7 @@
 #include "platform/frame/script.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/content/content_error.h"
 #include "platform/content/content_json.h"
@@ -32,18 +33,20 @@ constexpr const char* kRecordingStart = "{\"replay\"";
 constexpr int kMaxTick = 1 << 30;
 
 // A recording that ends in the middle (its game stopped before the battle's end), closed after
-// its last whole step. Discarded when no cut near the end makes it whole.
-json close_cut_recording(const std::string& text) {
+// its last whole step. Nothing when no cut near the end makes it whole.
+std::optional<json> close_cut_recording(const std::string& text, const std::filesystem::path& file) {
     size_t cut = text.size();
     for (int tries = 0; tries < 4 && cut != std::string::npos && cut > 0; ++tries) {
         cut = text.rfind('\n', cut - 1);
         if (cut == std::string::npos) break;
         std::string head = text.substr(0, cut);
         while (!head.empty() && (head.back() == ',' || head.back() == ' ' || head.back() == '\r')) head.pop_back();
-        json j = json::parse(head + "\n]}", nullptr, false);
-        if (!j.is_discarded()) return j;
+        try {
+            return parse_content_json(head + "\n]}", file);
+        } catch (const ContentError&) {
+        }
     }
-    return json(json::value_t::discarded);
+    return std::nullopt;
 }
 }  // namespace
 
@@ -76,20 +79,17 @@ InputScript InputScript::parse_recording(const json& j, const std::filesystem::p
 }
 
 InputScript InputScript::parse(const std::string& text, const std::filesystem::path& file) {
-    if (text.rfind(kRecordingStart, 0) == 0) {
-        json whole = json::parse(text, nullptr, false);
-        bool cut = false;
-        if (whole.is_discarded()) {
-            whole = close_cut_recording(text);
-            cut = !whole.is_discarded();
-        }
-        if (whole.is_object()) {
-            InputScript script = parse_recording(whole, file);
-            script.truncated_ = cut;
-            return script;
-        }
+    json j;
+    try {
+        j = parse_content_json(text, file);
+    } catch (const ContentError&) {
+        // Only a recording is written as it is played, and so may be cut short.
+        std::optional<json> whole = text.rfind(kRecordingStart, 0) == 0 ? close_cut_recording(text, file) : std::nullopt;
+        if (!whole || !whole->is_object()) throw;
+        InputScript script = parse_recording(*whole, file);
+        script.truncated_ = true;
+        return script;
     }
-    const json j = parse_content_json(text, file);
     if (j.is_object() && j.contains("replay")) return parse_recording(j, file);
     const ContentNode root(j, file);
     InputScript script;

@@ -180,5 +180,42 @@ TEST_F(ContentJson, AFolderListsEveryFileOfItsKindIncludingOnesThatAreNotRegular
     }
 }
 
+// Seeds and tick counts go past int: read whole, to the last bit of 64, and refused in the one
+// wording when they are not whole, negative or past their bound.
+TEST(ContentNodeWholeNumber, ReadsPastIntAndRefusesWhatIsNotWhole) {
+    const fs::path file = "recording.json";
+    struct Case {
+        const char* text;
+        uint64_t max;
+        std::optional<uint64_t> read;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"18446744073709551615", UINT64_MAX, UINT64_MAX, ""},
+        {"0", 100, 0, ""},
+        {"1125899906842624", uint64_t{1} << 50, uint64_t{1} << 50, ""},
+        {"1125899906842625", uint64_t{1} << 50, std::nullopt, "is 1125899906842625, expected 0 to 1125899906842624"},
+        {"-1", UINT64_MAX, std::nullopt, "is -1, expected 0 or more"},
+        {"2.5", UINT64_MAX, std::nullopt, "is 2.5, expected a whole number of 0 or more"},
+        {"\"7\"", 100, std::nullopt, "is \"7\", expected a whole number from 0 to 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const nlohmann::json doc = nlohmann::json::parse(std::string("{\"seed\": ") + c.text + "}");
+        const ContentNode seed = ContentNode(doc, file)["seed"];
+        if (c.read) {
+            EXPECT_EQ(seed.whole_number(0, c.max), *c.read);
+            continue;
+        }
+        try {
+            seed.whole_number(0, c.max);
+            ADD_FAILURE() << "read";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.pointer, "/seed");
+            EXPECT_EQ(e.fault, c.fault);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lw

@@ -14,18 +14,15 @@
 
 #include "platform/core/log.h"
 #include "platform/store/settings.h"
+#include "save_folder_fixture.h"
 
 namespace lw {
 namespace {
 
 namespace fs = std::filesystem;
+using save_folder_test::read_bytes;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void exec(const fs::path& file, const std::string& sql, bool keep_log = false) {
     sqlite3* db = nullptr;
@@ -58,26 +55,8 @@ void zero_page(const fs::path& file, int page, int page_size = 4096) {
     f.write(zeros.data(), page_size);
 }
 
-class SettingsRepairTest : public ::testing::Test {
+class SettingsRepairTest : public save_folder_test::SaveFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "lastwall-repair-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = dir / "settings.sqlite";
-        Log::set_quiet(true);
-        Log::set_sink([this](LogLevel level, std::string_view text) {
-            if (level == LogLevel::Warning) warnings.emplace_back(text);
-        });
-    }
-    void TearDown() override {
-        Settings::close();
-        Settings::set_key_types(nullptr);
-        Log::set_sink(nullptr);
-        Log::set_quiet(false);
-        fs::remove_all(dir);
-    }
-
     // A player's save as the game writes it: 17 settings, closed cleanly.
     void write_save(const fs::path& folder, int ruby = 651) {
         Settings::open(folder);
@@ -87,22 +66,11 @@ protected:
         Settings::close();
     }
 
-    std::vector<fs::path> named(const std::string& prefix) const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
     std::string all_warnings() const {
         std::string text;
         for (const auto& w : warnings) text += w + "\n";
         return text;
     }
-
-    fs::path dir, file;
-    std::vector<std::string> warnings;
 };
 
 // Damage confined to the key index leaves every row readable: the index is rebuilt and all 17

@@ -20,17 +20,14 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "save_folder_fixture.h"
 
 namespace lw {
 namespace {
 
 namespace fs = std::filesystem;
+using save_folder_test::read_bytes;
 using ::testing::HasSubstr;
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_bytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -52,38 +49,9 @@ void write_foreign_database(const fs::path& file, const char* sql) {
     sqlite3_close(db);
 }
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public save_folder_test::SaveFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "lastwall-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = dir / "settings.sqlite";
-        Log::set_quiet(true);
-        Log::set_sink([this](LogLevel level, std::string_view text) {
-            if (level == LogLevel::Warning) warnings.emplace_back(text);
-        });
-    }
-
-    void TearDown() override {
-        Settings::close();
-        Settings::set_busy_timeout_ms(2000);
-        Log::set_sink(nullptr);
-        Log::set_quiet(false);
-        fs::permissions(dir, fs::perms::owner_all);
-        fs::remove_all(dir);
-    }
-
-    std::vector<fs::path> moved_aside() const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().filename().string().starts_with("settings.sqlite.corrupt-")) found.push_back(entry.path());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-    fs::path dir, file;
-    std::vector<std::string> warnings;
+    std::vector<fs::path> moved_aside() const { return named("settings.sqlite.corrupt-"); }
 };
 
 TEST_F(SettingsTest, OpenCreatesFolderAndFile) {
