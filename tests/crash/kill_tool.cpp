@@ -280,13 +280,25 @@ std::string two_copies(const std::string& game, int rounds, std::mt19937_64& rng
     for (int r = 1; r <= rounds && faults.empty(); ++r) {
         const std::string round = "round " + std::to_string(r) + ": ";
         const pid_t first = spawn(first_args, work / "first-out.txt", work / "first-err.txt");
-        // The first holds the save once its log is open beside it.
+        // The first has opened the store once its write-ahead log stands beside it (the log file of
+        // an earlier round is there from the start, so it proves nothing). Even then the folder is
+        // taken as it stands only once its names have held still for a second, so that nothing the
+        // first copy makes on a loaded machine is blamed on the second.
         const auto start = Clock::now();
-        while (!fs::exists(save / "lastwall.log") && waitpid(first, nullptr, WNOHANG) == 0 &&
+        while (!fs::exists(save / "settings.sqlite-wal") && waitpid(first, nullptr, WNOHANG) == 0 &&
                Clock::now() - start < std::chrono::seconds(30))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::vector<std::string> before = names_in(save);
+        for (auto still_since = Clock::now(); Clock::now() - still_since < std::chrono::seconds(1) &&
+                                              Clock::now() - start < std::chrono::seconds(30);) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (std::vector<std::string> now = names_in(save); now != before) {
+                before = std::move(now);
+                still_since = Clock::now();
+            }
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 300)(rng)));
-        const std::vector<std::string> before = names_in(save);
+        before = names_in(save);
         const std::string log_before = read_text(save / "lastwall.log");
         const auto second_start = Clock::now();
         const int refused = wait_for(spawn(second_args, work / "out.txt", work / "err.txt"), 30);
