@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/jobs.sh
+source scripts/debian_packages.sh
 
 preset="${1:-release}"
 shift || true
@@ -14,20 +15,9 @@ packages=(cmake g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev lib
           fonts-dejavu-core librsvg2-bin desktop-file-utils appstream)
 # The fuzz targets are built with clang and its libFuzzer runtime.
 if [[ "$preset" == fuzz ]]; then packages+=(clang libclang-rt-14-dev); fi
-missing=()
-for package in "${packages[@]}"; do
-  if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
-    missing+=("$package")
-  fi
-done
+mapfile -t missing < <(missing_packages "${packages[@]}")
 
-if ((${#missing[@]})); then
-  echo "bootstrap: installing ${missing[*]}"
-  as_root=()
-  if [[ "$(id -u)" -ne 0 ]]; then as_root=(sudo); fi
-  "${as_root[@]}" apt-get update
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_packages bootstrap "${missing[@]}"
 
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done

@@ -8,21 +8,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+source scripts/debian_packages.sh
 
 packages=(dpkg-dev lintian)
-missing=()
-for package in "${packages[@]}"; do
-  if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "package: installing ${missing[*]}"
-  as_root=()
-  if [[ "$(id -u)" -ne 0 ]]; then as_root=(sudo); fi
-  "${as_root[@]}" apt-get update
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+mapfile -t missing < <(missing_packages "${packages[@]}")
+install_packages package "${missing[@]}"
 
 bash scripts/bootstrap.sh release lastwall lastwall_icons lastwall_man
 build="$root/build/release"

@@ -7,6 +7,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+source scripts/debian_packages.sh
 
 as_root=()
 if [[ "$(id -u)" -ne 0 ]]; then as_root=(sudo); fi
@@ -15,12 +16,7 @@ packages=(emscripten dpkg-dev xz-utils tcl gcc cmake make ninja-build util-linux
           fonts-dejavu-core)
 # A node that came from elsewhere than Debian serves as well (emscripten needs one of 16 or later).
 command -v node >/dev/null || packages+=(nodejs)
-missing=()
-for package in "${packages[@]}"; do
-  if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
-    missing+=("$package")
-  fi
-done
+mapfile -t missing < <(missing_packages "${packages[@]}")
 
 # The libraries are built from Debian's source packages, so apt needs a source entry beside every
 # binary one this machine already has (same mirror, suites, components and keys).
