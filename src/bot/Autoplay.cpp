@@ -163,17 +163,24 @@ void Autoplay::battle() {
     placeResponse();
 }
 
-void Autoplay::novice() {
+std::optional<Autoplay::Turn> Autoplay::turn() {
     const GM_Map* map = GM_Map::ins.get();
     BuildHero* bar = BuildHero::ins.get();
     const PopupGame* popups = PopupGame::ins.get();
     const GM_Coin* coin = GM_Coin::ins.get();
-    if (!map || !bar || !popups || !coin) return;
+    if (!map || !bar || !popups || !coin) return std::nullopt;
     const Object* won = popups->popup_victory.get();
     if (map->isDefeat || (won && won->active_self())) {
         phase_ = Phase::Done;
-        return;
+        return std::nullopt;
     }
+    return Turn{map, bar, coin};
+}
+
+void Autoplay::novice() {
+    const std::optional<Turn> t = turn();
+    if (!t) return;
+    const auto [map, bar, coin] = *t;
     if (map->currentWave < 1 || Time::time() - novice_last_ < kNoviceEvery) return;
     int cheapest = -1;
     std::array<int, ChoseHero::kSlots> affordable{};

@@ -15,6 +15,7 @@
 // and it waits for the gold its choice costs rather than settling for a cheaper hero.
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "battle/Field.h"
@@ -24,6 +25,9 @@
 
 namespace lw {
 
+class BuildHero;
+class GM_Coin;
+class GM_Map;
 class Hero;
 
 // Play is the expert; Novice plays as a newcomer might, Regular as someone who has played a while;
@@ -97,6 +101,14 @@ private:
 
     void choose();
     void battle();
+    // What a turn of the novice or the regular reads; nothing while a manager is missing, or once
+    // the battle is over, which also ends the player.
+    struct Turn {
+        const GM_Map* map;
+        BuildHero* bar;
+        const GM_Coin* coin;
+    };
+    std::optional<Turn> turn();
     void novice();
     void regular();
     // The regular's team, as catalog indices, from the owned ones (cheapest first); fills roles_.

@@ -28,7 +28,6 @@
 #include "command/ChoseHero.h"
 #include "command/GM_Coin.h"
 #include "platform/core/engine.h"
-#include "screens/PopupGame.h"
 
 namespace lw {
 
@@ -122,16 +121,9 @@ int Autoplay::dearestSlot() const {
 }
 
 void Autoplay::regular() {
-    const GM_Map* map = GM_Map::ins.get();
-    BuildHero* bar = BuildHero::ins.get();
-    const PopupGame* popups = PopupGame::ins.get();
-    const GM_Coin* coin = GM_Coin::ins.get();
-    if (!map || !bar || !popups || !coin) return;
-    const Object* won = popups->popup_victory.get();
-    if (map->isDefeat || (won && won->active_self())) {
-        phase_ = Phase::Done;
-        return;
-    }
+    const std::optional<Turn> t = turn();
+    if (!t) return;
+    const auto [map, bar, coin] = *t;
     if (Time::time() < regular_next_) return;
     regular_next_ = Time::time() + novice_random_.range(kRegularEveryMin, kRegularEveryMax);
     survey();
